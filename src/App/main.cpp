@@ -1,0 +1,2 @@
+#include "Platform/Engine/Application.h"
+int main() { Engine::Application app; return 0; }

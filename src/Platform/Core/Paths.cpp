@@ -1,0 +1,37 @@
+#include "Platform/Core/Paths.h"
+
+#include "Platform/Core/Log.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace Core {
+
+std::string DefaultDataDirectory() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return (std::filesystem::path(xdg) / "towerstack").string();
+  const char* home = std::getenv("HOME");
+  if (home && *home) return (std::filesystem::path(home) / ".local" / "share" / "towerstack").string();
+  return (std::filesystem::temp_directory_path() / "towerstack").string();
+}
+
+bool EnsureDirectory(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec && !std::filesystem::is_directory(path)) {
+    Log::Error("Cannot create folder {}: {}", path, ec.message());
+    return false;
+  }
+  return true;
+}
+
+std::string ProgramDirectory() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path().string();
+  return exe.parent_path().string();
+}
+
+}  // namespace Core

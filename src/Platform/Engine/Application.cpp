@@ -1,0 +1,163 @@
+#include "Platform/Engine/Application.h"
+
+#include "Platform/Core/Log.h"
+#include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Time.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace Engine {
+
+Application* Application::_current = nullptr;
+std::atomic<bool> Application::_signalStop{false};
+
+Application::Application(ApplicationOptions options) : _options(std::move(options)) {
+  if (_current) throw std::logic_error("Only one application may exist at a time");
+  _current = this;
+  _signalStop = false;
+  Time::Reset();
+  _world = std::make_unique<World>();
+}
+
+Application::~Application() {
+  Shutdown();
+  // Services go last-first, after the world, so their destructors see no live objects.
+  while (!_services.empty()) _services.pop_back();
+  if (_current == this) _current = nullptr;
+}
+
+Application& Application::Current() {
+  if (!_current) throw std::logic_error("No application exists");
+  return *_current;
+}
+
+void Application::RequestStopFromSignal() { _signalStop = true; }
+
+Application::HookId Application::AddHook(FramePhase phase, std::function<void()> hook, int order) {
+  auto& list = _hooks[static_cast<int>(phase)];
+  Hook h{_nextHookId++, order, std::move(hook)};
+  auto pos = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& x) { return o < x.Order; });
+  list.insert(pos, std::move(h));
+  return _nextHookId - 1;
+}
+
+void Application::RemoveHook(HookId id) {
+  for (auto& list : _hooks) {
+    for (auto& h : list)
+      if (h.Id == id) h.Fn = nullptr;  // swept after the phase runs
+  }
+}
+
+void Application::RunHooks(FramePhase phase) {
+  auto& list = _hooks[static_cast<int>(phase)];
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].Fn) continue;
+    auto fn = list[i].Fn;  // a hook may add hooks, which reallocates the list
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Core::Log::Exception(e, "frame hook");
+    }
+  }
+  std::erase_if(list, [](const Hook& h) { return !h.Fn; });
+}
+
+void Application::FixedSteps() {
+  _fixedAccumulator += Time::ScaledDeltaSeconds();
+  int steps = 0;
+  while (_fixedAccumulator >= Time::kFixedStep - 1e-9 && steps < Time::kMaxFixedStepsPerFrame) {
+    _fixedAccumulator -= Time::kFixedStep;
+    ++steps;
+    Time::SetFixedStepActive(true);
+    RunHooks(FramePhase::PhysicsStep);
+    _world->RunFixedUpdates();
+    RunHooks(FramePhase::FixedUpdate);
+    Time::SetFixedStepActive(false);
+  }
+  // A long stall is not caught up step by step.
+  if (steps == Time::kMaxFixedStepsPerFrame) _fixedAccumulator = std::min(_fixedAccumulator, (double)Time::kFixedStep);
+}
+
+bool Application::RunFrame() {
+  if (_shutDown) return false;
+  double now = Time::RealtimeSinceStartup();
+  double realDelta;
+  if (_options.FixedDeltaTime > 0) {
+    realDelta = _options.FixedDeltaTime;
+  } else {
+    realDelta = _lastFrameStart < 0 ? 0.0 : now - _lastFrameStart;
+  }
+  _lastFrameStart = now;
+
+  RunHooks(FramePhase::Input);
+  Time::Advance(realDelta);
+  FixedSteps();
+  RunHooks(FramePhase::UIPointer);
+  _world->RunStarts();
+  _world->RunUpdates();
+  RunHooks(FramePhase::Framework);
+  RunHooks(FramePhase::Tasks);
+  _world->RunLateUpdates();
+  RunHooks(FramePhase::LateUpdate);
+  RunHooks(FramePhase::Render);
+  _world->EndOfFrame();
+  RunHooks(FramePhase::EndOfFrame);
+
+  if (_signalStop) {
+    Core::Log::Info("Stop requested by signal");
+    _quitRequested = true;
+  }
+  if (_options.MaxFrames > 0 && Time::FrameCount() >= _options.MaxFrames) _quitRequested = true;
+  return !_quitRequested;
+}
+
+int Application::Run() {
+  const bool paced = _options.FixedDeltaTime <= 0 && _options.TargetFrameRate > 0;
+  const double frameBudget = paced ? 1.0 / _options.TargetFrameRate : 0;
+  while (true) {
+    double start = Time::RealtimeSinceStartup();
+    if (!RunFrame()) break;
+    if (paced) {
+      double left = frameBudget - (Time::RealtimeSinceStartup() - start);
+      if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    }
+  }
+  Shutdown();
+  return _exitCode;
+}
+
+void Application::Quit(int exitCode) {
+  _quitRequested = true;
+  _exitCode = exitCode;
+}
+
+Application::HookId Application::AddQuitListener(std::function<void()> listener) {
+  _quitListeners.push_back({_nextHookId++, 0, std::move(listener)});
+  return _nextHookId - 1;
+}
+
+void Application::RemoveQuitListener(HookId id) {
+  for (auto& h : _quitListeners)
+    if (h.Id == id) h.Fn = nullptr;
+}
+
+void Application::Shutdown() {
+  if (_shutDown) return;
+  _shutDown = true;
+  for (size_t i = 0; i < _quitListeners.size(); ++i) {
+    auto fn = _quitListeners[i].Fn;
+    if (!fn) continue;
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Core::Log::Exception(e, "application-exit listener");
+    }
+  }
+  _quitListeners.clear();
+  Core::StoredSettings::Shared().Save();
+  if (_world) _world->DestroyAll();
+}
+
+}  // namespace Engine
