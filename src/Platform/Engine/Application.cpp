@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Screen.h"
 #include "Platform/Engine/Time.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ Application::Application(ApplicationOptions options) : _options(std::move(option
   _current = this;
   _signalStop = false;
   Time::Reset();
+  Screen::Reset();
   _world = std::make_unique<World>();
 }
 
