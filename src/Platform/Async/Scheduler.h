@@ -127,8 +127,12 @@ class CompletionSource {
   }
   void SetCanceled() { SetException(std::make_exception_ptr(OperationCanceledError())); }
 
-  Task<T> Wait() const {
-    auto state = _state;
+  // The task keeps the shared state, so the source itself may go before it is awaited.
+  Task<T> Wait() const { return WaitOn(_state); }
+
+ private:
+  struct State;
+  static Task<T> WaitOn(std::shared_ptr<State> state) {
     if (!state->Done) {
       auto node = std::make_shared<Detail::WaitNode>();
       node->Type = Detail::WaitNode::Kind::Signal;
@@ -140,7 +144,6 @@ class CompletionSource {
     co_return *state->Value;
   }
 
- private:
   struct State {
     bool Done = false;
     std::optional<T> Value;

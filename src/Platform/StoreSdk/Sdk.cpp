@@ -1,0 +1,46 @@
+#include "Platform/StoreSdk/Sdk.h"
+
+#include "Platform/Core/Paths.h"
+#include "Platform/Async/Scheduler.h"
+#include "Platform/Engine/Application.h"
+#include "Platform/Engine/Sdl.h"
+
+namespace StoreSdk {
+namespace {
+ConfigOverrides& Overrides() {
+  static ConfigOverrides overrides;
+  return overrides;
+}
+}  // namespace
+
+void Sdk::SetLaunchOverrides(ConfigOverrides overrides) { Overrides() = std::move(overrides); }
+const ConfigOverrides& Sdk::LaunchOverrides() { return Overrides(); }
+
+Sdk::Sdk() {
+  auto& app = Engine::Application::Current();
+  // Services made now are released after this one; the backend made later relies on both.
+  Async::Scheduler::Current();
+  Engine::SdlSystem::Current();
+  std::string data = app.Options().DataDirectory.empty() ? Core::DefaultDataDirectory() : app.Options().DataDirectory;
+  _config = SdkConfig::LoadStandard(data, Overrides());
+}
+
+Sdk::~Sdk() = default;
+
+Sdk& Sdk::Current() { return Engine::Application::Current().Service<Sdk>(); }
+
+IStoreSdk& Sdk::Client() {
+  if (!_backend) {
+    auto local = std::make_unique<LocalBackend>(LocalBackendSettings::FromConfig(_config));
+    _local = local.get();
+    _backend = std::move(local);
+  }
+  return *_backend;
+}
+
+void Sdk::UseBackend(std::unique_ptr<IStoreSdk> backend) {
+  _backend = std::move(backend);
+  _local = dynamic_cast<LocalBackend*>(_backend.get());
+}
+
+}  // namespace StoreSdk
