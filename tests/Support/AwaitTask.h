@@ -4,9 +4,11 @@
 #include "Platform/Async/Task.h"
 #include "Support/TestApp.h"
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace Testing {
 
@@ -19,7 +21,7 @@ struct TaskOutcome {
 };
 
 template <class T>
-TaskOutcome<T> AwaitTask(TestApp& app, Async::Task<T> task, int maxFrames = 600) {
+std::shared_ptr<TaskOutcome<T>> StartTask(Async::Task<T> task) {
   auto out = std::make_shared<TaskOutcome<T>>();
   auto runner = [](Async::Task<T> t, std::shared_ptr<TaskOutcome<T>> o) -> Async::Task<void> {
     try {
@@ -30,6 +32,12 @@ TaskOutcome<T> AwaitTask(TestApp& app, Async::Task<T> task, int maxFrames = 600)
     o->Done = true;
   };
   runner(std::move(task), out).Forget();
+  return out;
+}
+
+template <class T>
+TaskOutcome<T> AwaitTask(TestApp& app, Async::Task<T> task, int maxFrames = 600) {
+  auto out = StartTask(std::move(task));
   while (!out->Done && out->Frames < maxFrames) {
     app.Step();
     ++out->Frames;
@@ -37,7 +45,21 @@ TaskOutcome<T> AwaitTask(TestApp& app, Async::Task<T> task, int maxFrames = 600)
   return *out;
 }
 
-// The error's type and text, or "" when there is none.
+// For tasks that wait on the network: frames are stepped with a short sleep between
+// them, for up to `seconds` of wall time.
+template <class T>
+TaskOutcome<T> AwaitTaskReal(TestApp& app, Async::Task<T> task, double seconds = 10) {
+  auto out = StartTask(std::move(task));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!out->Done && std::chrono::steady_clock::now() < deadline) {
+    app.Step();
+    ++out->Frames;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return *out;
+}
+
+// The error's text, or "" when there is none.
 inline std::string ErrorText(std::exception_ptr error) {
   if (!error) return "";
   try {

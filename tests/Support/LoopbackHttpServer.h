@@ -23,7 +23,8 @@ namespace Testing {
 
 class LoopbackHttpServer {
  public:
-  LoopbackHttpServer() = default;
+  // One request per connection: a client's kept-alive connection would hold up Stop.
+  LoopbackHttpServer() { _server.set_keep_alive_max_count(1); }
   ~LoopbackHttpServer() { Stop(); }
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
