@@ -271,7 +271,9 @@ TEST_F(PlatformSdkMgrTest, LoadAvatarMakesACentredSpriteOrLogsAndYieldsNone) {
     EXPECT_FALSE(*bad.Value) << url;
     ASSERT_EQ(log.CountAtLevel(Core::LogLevel::Error), 1u) << url;
     EXPECT_EQ(GameLines(log).at(0).rfind("头像下载失败: ", 0), 0u) << GameLines(log).at(0);
-    if (url == server.Url("/missing.png")) EXPECT_EQ(GameLines(log).at(0), "头像下载失败: HTTP error 404");
+    if (url == server.Url("/missing.png")) {
+      EXPECT_EQ(GameLines(log).at(0), "头像下载失败: HTTP error 404");
+    }
   }
 
   // What the request throws reaches the caller.
