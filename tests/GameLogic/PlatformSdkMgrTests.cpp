@@ -241,8 +241,8 @@ TEST_F(PlatformSdkMgrTest, TheLeaderboardListenerLogsCodeAndMessageWithNothingBe
 }
 
 TEST_F(PlatformSdkMgrTest, LoadAvatarMakesACentredSpriteOrLogsAndYieldsNone) {
-  Testing::LoopbackHttpServer server;
   std::string png = Testing::EncodeImage(6, 4, 0x11223344);
+  Testing::LoopbackHttpServer server;
   server.Server().Get("/me.png", [&](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
   server.Start();
   Start();

@@ -78,12 +78,12 @@ class WebImageRequestTest : public ::testing::Test {
     return request;
   }
 
-  // The server goes last: the application closes its kept-alive connections first.
-  Testing::LoopbackHttpServer server;
-  Testing::TestApp app;
+  // What the handlers read outlives the server, whose threads may still be running them.
   std::string png;
   std::atomic<bool> stopSlow{false};
   int frames = 0;
+  Testing::LoopbackHttpServer server;
+  Testing::TestApp app;
 };
 
 TEST_F(WebImageRequestTest, DownloadsAndDecodesImages) {
