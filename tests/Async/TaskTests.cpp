@@ -204,3 +204,23 @@ TEST(TweenTest, UnscaledTweensRunWhileTimeIsStopped) {
   EXPECT_FLOAT_EQ(scaled, 0.0f);
   EXPECT_FLOAT_EQ(unscaled, 1.0f);
 }
+
+// Operands that g++ 12 has been seen to destroy twice: temporaries with non-trivial
+// destructors inside the co_await expression. Under ASan a double destruction fails.
+TEST(TaskTest, TemporariesInsideCoAwaitAreDestroyedOnce) {
+  Testing::TestApp app;
+  auto counter = std::make_shared<int>(0);
+  bool done = false;
+  auto waiter = [&]() -> Task<void> {
+    auto ready = [counter] { return ++*counter >= 2; };
+    co_await WaitUntil(ready);
+    CancellationTokenSource source;
+    co_await Delay(10, source.Token());
+    co_await NextFrame();
+    done = true;
+  };
+  waiter().Forget();
+  app.Step(5);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(counter.use_count(), 1) << "the predicate's copies are all gone";
+}

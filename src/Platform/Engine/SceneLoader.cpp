@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace Engine {
 
 using nlohmann::json;
@@ -124,6 +126,12 @@ SceneObject& SceneLoader::CreateNode(const std::shared_ptr<const json>& document
 
 void SceneLoader::Finish(std::vector<SceneObject*>& made, LoadContext& ctx, bool startLifeCycle) {
   for (auto& resolve : ctx.PendingRefs) resolve();
+  // Heads of made subtrees (their parent was not made by this load).
+  for (SceneObject* o : made) {
+    Transform* p = o->GetTransform().Parent();
+    bool parentMade = p && std::find(made.begin(), made.end(), &p->GetSceneObject()) != made.end();
+    if (!parentMade) o->GetTransform().OnSubtreeLoaded();
+  }
   for (SceneObject* o : made)
     for (auto& c : o->_components) c->OnLoaded();
   if (!startLifeCycle) return;

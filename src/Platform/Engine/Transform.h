@@ -69,12 +69,15 @@ class Transform : public Object {
   uint64_t ChangeStamp() const;
 
  protected:
-  // Hooks for derived transforms (UI rectangles re-lay out their children).
+  // Hooks for derived transforms (UI rectangles lay themselves out): after a new parent,
+  // and once after the loader made the subtree this transform heads.
   virtual void OnParentChanged() {}
+  virtual void OnSubtreeLoaded() {}
 
  private:
   friend class SceneObject;
   friend class World;
+  friend class SceneLoader;
   void MarkDirty();
   void DetachFromParent();
 

@@ -347,6 +347,16 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) 
   return _loader->BuildObject(doc, node, src.File, src.Path, parent, nullptr);
 }
 
+SceneObject& World::TemplateObject(const std::string& address) {
+  if (auto it = _templates.find(address); it != _templates.end() && it->second) return *it->second;
+  auto prefab = _assets->Load<Prefab>(address);
+  SceneObject& obj = _loader->BuildObject(prefab->Document(), prefab->Root(), prefab->File(), "", nullptr, _assetScene,
+                                          /*startLifeCycle=*/false);
+  obj.SetActive(false);
+  _templates[address] = Handle<SceneObject>(&obj);
+  return obj;
+}
+
 void World::UnloadScene(Scene& scene) {
   while (!scene._roots.empty()) {
     SceneObject& o = scene._roots.front()->GetSceneObject();

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,10 @@ class World {
   // template kept when there is no parent).
   SceneObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
   SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+  // A loaded template as an inert, hidden scene object (no life cycle, never drawn or
+  // found by lookups), so code can read its components before making copies. Cached by
+  // address; throws AssetError or LoadError.
+  SceneObject& TemplateObject(const std::string& address);
 
   // Scenes.
   Scene& ActiveScene() { return *_activeScene; }
@@ -154,6 +159,7 @@ class World {
   };
   std::vector<SceneLoadRequest> _sceneLoads;
   std::vector<std::pair<uint32_t, std::function<void(SceneObject&)>>> _freedListeners;
+  std::map<std::string, Handle<SceneObject>> _templates;
   uint32_t _nextListenerId = 1;
 
   std::shared_ptr<AssetSource> _assetSource;

@@ -29,10 +29,13 @@ class EventMgr {
   // A later registration under the same name replaces the earlier one.
   void RegisterEventInterfaceImp(const std::string& fullName, std::shared_ptr<void> implementation);
   void* GetInterfaceImp(const std::string& fullName) const;
+  // Keeps an object alive as long as the bus (proxies that registered themselves).
+  void Own(std::shared_ptr<void> object) { _owned.push_back(std::move(object)); }
 
  private:
   EventDispatcher _dispatcher;
   std::map<std::string, std::shared_ptr<void>> _interfaces;
+  std::vector<std::shared_ptr<void>> _owned;
 };
 
 class GameEvent {

@@ -1,0 +1,118 @@
+#include "App/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <sstream>
+
+namespace App {
+namespace {
+
+struct Flag {
+  const char* Name;
+  const char* Value;  // nullptr: takes no value
+  const char* Help;
+  std::function<bool(Options&, const std::string&)> Apply;
+};
+
+bool ToU64(const std::string& s, uint64_t& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ToDouble(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"--help", nullptr, "show this help and exit", [](Options& o, const std::string&) { return o.Help = true; }},
+      {"--headless", nullptr, "run without a window (SDL's dummy video driver, software renderer)",
+       [](Options& o, const std::string&) { return o.Headless = true; }},
+      {"--fullscreen", nullptr, "start in fullscreen (F11 toggles)",
+       [](Options& o, const std::string&) { return o.Fullscreen = true; }},
+      {"--frames", "N", "quit after N frames",
+       [](Options& o, const std::string& v) { return ToU64(v, o.Frames) && o.Frames > 0; }},
+      {"--fixed-dt", "S", "advance every frame by exactly S seconds instead of real time",
+       [](Options& o, const std::string& v) { return ToDouble(v, o.FixedDt) && o.FixedDt > 0 && o.FixedDt <= 1; }},
+      {"--data-dir", "DIR", "keep settings, logs and the local account here",
+       [](Options& o, const std::string& v) { return !(o.DataDir = v).empty(); }},
+      {"--assets-dir", "DIR", "read game assets from DIR",
+       [](Options& o, const std::string& v) { return !(o.AssetsDir = v).empty(); }},
+      {"--seed", "N", "seed the random source (with --fixed-dt a run is reproducible)",
+       [](Options& o, const std::string& v) {
+         uint64_t s;
+         if (!ToU64(v, s)) return false;
+         o.Seed = s;
+         return true;
+       }},
+      {"--screenshot", "PATH", "save a PNG of frame --screenshot-frame (default the last) to PATH",
+       [](Options& o, const std::string& v) { return !(o.Screenshot = v).empty(); }},
+      {"--screenshot-frame", "N", "the frame --screenshot saves",
+       [](Options& o, const std::string& v) { return ToU64(v, o.ScreenshotFrame) && o.ScreenshotFrame > 0; }},
+      {"--log-level", "LEVEL", "debug, info, warning or error",
+       [](Options& o, const std::string& v) {
+         o.LogLevel = v;
+         return v == "debug" || v == "info" || v == "warning" || v == "error";
+       }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasInlineValue = false;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasInlineValue = true;
+    }
+    const Flag* flag = nullptr;
+    for (const auto& f : Flags())
+      if (arg == f.Name) flag = &f;
+    if (!flag) {
+      r.Error = "unknown option '" + args[i] + "'";
+      return r;
+    }
+    if (flag->Value) {
+      if (!hasInlineValue) {
+        if (i + 1 >= args.size()) {
+          r.Error = std::string(flag->Name) + " needs a value " + flag->Value;
+          return r;
+        }
+        value = args[++i];
+      }
+    } else if (hasInlineValue) {
+      r.Error = std::string(flag->Name) + " takes no value";
+      return r;
+    }
+    if (!flag->Apply(r.Opts, value)) {
+      r.Error = "bad value '" + value + "' for " + flag->Name;
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string Usage(const std::string& program) {
+  std::ostringstream out;
+  out << "Usage: " << program << " [OPTIONS]\n\nTowerStack: stack the rooms as high as you can.\n\nOptions:\n";
+  for (const auto& f : Flags()) {
+    std::string left = std::string("  ") + f.Name + (f.Value ? std::string(" ") + f.Value : "");
+    if (left.size() < 28) left.resize(28, ' ');
+    out << left << " " << f.Help << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace App

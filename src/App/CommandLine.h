@@ -1,0 +1,34 @@
+// The program's flags. One table lists every flag with its help text, so `--help`
+// always shows them all; an unknown flag or a bad value is a usage error (exit code 2).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct Options {
+  bool Help = false;
+  bool Headless = false;
+  bool Fullscreen = false;
+  uint64_t Frames = 0;       // 0: until the game quits
+  double FixedDt = 0;        // 0: real time
+  std::string DataDir;       // "" → the default data folder
+  std::string AssetsDir;     // "" → Assets/ found beside the program or the source tree
+  std::optional<uint64_t> Seed;
+  std::string Screenshot;
+  uint64_t ScreenshotFrame = 0;
+  std::string LogLevel = "info";
+};
+
+struct ParseResult {
+  Options Opts;
+  std::string Error;  // non-empty: a usage error
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage(const std::string& program);
+
+}  // namespace App

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#ifndef TOWERSTACK_BINARY
+#error "the test needs the program's path"
+#endif
+
+namespace {
+// Runs the program; returns its exit code and what it wrote to stdout and stderr.
+int RunProgram(const std::string& args, std::string& output) {
+  std::string cmd = std::string(TOWERSTACK_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  output.clear();
+  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+TEST(CommandLineTest, UnknownFlagsAndBadValuesAreUsageErrors) {
+  std::string out;
+  EXPECT_EQ(RunProgram("--no-such-flag", out), 2);
+  EXPECT_NE(out.find("unknown option '--no-such-flag'"), std::string::npos);
+  EXPECT_NE(out.find("Usage:"), std::string::npos);
+  EXPECT_EQ(RunProgram("--frames lots", out), 2);
+  EXPECT_EQ(RunProgram("--fixed-dt", out), 2);
+}
+
+TEST(CommandLineTest, HelpListsTheFlags) {
+  std::string out;
+  EXPECT_EQ(RunProgram("--help", out), 0);
+  for (const char* flag : {"--headless", "--frames", "--fixed-dt", "--data-dir", "--seed", "--screenshot"})
+    EXPECT_NE(out.find(flag), std::string::npos) << flag;
+}

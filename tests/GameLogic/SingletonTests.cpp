@@ -1,0 +1,129 @@
+#include "GameLogic/Core/Singleton.h"
+#include "Platform/Framework/UpdateDriver.h"
+#include "Support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+namespace GameLogic {
+
+// Outside the anonymous namespace so that its full name is "GameLogic.SingletonProbe".
+class SingletonProbe : public Singleton<SingletonProbe> {};
+
+namespace {
+
+std::vector<std::string> gReleased;
+
+class Alpha : public Singleton<Alpha> {
+ protected:
+  void OnRelease() override { gReleased.push_back("Alpha"); }
+};
+class Beta : public Singleton<Beta> {
+ protected:
+  void OnRelease() override { gReleased.push_back("Beta"); }
+};
+class Gamma : public Singleton<Gamma>, public IUpdate, public ILateUpdate {
+ public:
+  int Updates = 0, Lates = 0;
+  void OnUpdate() override { ++Updates; }
+  void OnLateUpdate() override { ++Lates; }
+
+ protected:
+  void OnRelease() override { gReleased.push_back("Gamma"); }
+};
+
+// Opens another participant from inside its own pass.
+class Spawner : public Singleton<Spawner>, public IUpdate {
+ public:
+  void OnUpdate() override { Gamma::Instance(); }
+};
+
+class Manager : public SingletonBehaviour<Manager> {
+ public:
+  int Loads = 0;
+
+ protected:
+  void OnLoad() override { ++Loads; }
+};
+
+class SingletonTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gReleased.clear(); }
+  void TearDown() override { SingletonSystem::Release(); }
+  Testing::TestApp app;
+};
+
+}  // namespace
+
+TEST_F(SingletonTest, ReleasedLastFirstAndReleasingTwiceIsHarmless) {
+  Alpha::Instance();
+  Beta::Instance();
+  Gamma::Instance();
+  EXPECT_EQ(SingletonSystem::SingletonCount(), 3u);
+  SingletonSystem::Release();
+  EXPECT_EQ(gReleased, (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
+  EXPECT_FALSE(Alpha::IsValid());
+  EXPECT_EQ(SingletonSystem::UpdateCount(), 0u);
+  SingletonSystem::Release();
+  EXPECT_EQ(gReleased.size(), 3u);
+  // A later access makes a fresh one.
+  Alpha::Instance();
+  EXPECT_TRUE(Alpha::IsValid());
+}
+
+TEST_F(SingletonTest, UpdateAndLatePassesRunOncePerFrameAndStopAfterRelease) {
+  Gamma& g = Gamma::Instance();
+  app.Step(3);
+  EXPECT_EQ(g.Updates, 3);
+  EXPECT_EQ(g.Lates, 3);
+  g.Release();
+  EXPECT_EQ(SingletonSystem::UpdateCount(), 0u);
+  EXPECT_EQ(SingletonSystem::LateUpdateCount(), 0u);
+  app.Step(2);  // would crash if a freed participant were still listed
+}
+
+TEST_F(SingletonTest, GetSingletonUsesTheFullName) {
+  SingletonProbe::Instance();
+  EXPECT_NE(SingletonSystem::GetSingleton("GameLogic.SingletonProbe"), nullptr);
+  EXPECT_EQ(SingletonSystem::GetSingleton("SingletonProbe"), nullptr);
+}
+
+TEST_F(SingletonTest, ChangingAListDuringItsPassEndsThePassWithAnError) {
+  Testing::LogCapture log;
+  Spawner::Instance();
+  app.Step();
+  EXPECT_TRUE(Gamma::IsValid());
+  EXPECT_TRUE(log.Contains("Collection was modified"));
+  log.Clear();
+  app.Step();
+  EXPECT_EQ(Gamma::Instance().Updates, 1);
+}
+
+TEST_F(SingletonTest, SceneSingletonIsFoundUnderItsNameAndDuplicatesRemoveThemselves) {
+  Engine::SceneObject& placed = Engine::SceneObject::Create("Manager");
+  Manager& m = placed.AddComponent<Manager>();
+  EXPECT_EQ(Manager::Instance(), &m) << "the object at /Manager is reused";
+  EXPECT_EQ(m.Loads, 1);
+  EXPECT_TRUE(SingletonSystem::ContainsKey("Manager"));
+
+  Engine::SceneObject& extra = Engine::SceneObject::Create("Other");
+  Engine::Handle<Engine::SceneObject> hExtra(&extra);
+  Manager& duplicate = extra.AddComponent<Manager>();
+  EXPECT_EQ(duplicate.Loads, 0);
+  app.Step();
+  EXPECT_FALSE(hExtra.IsAlive());
+  EXPECT_EQ(Manager::Instance(), &m);
+}
+
+TEST_F(SingletonTest, SceneSingletonIsCreatedWhenMissingAndSurvivesSceneLoads) {
+  Manager* m = Manager::Instance();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetSceneObject().Name(), "Manager");
+  EXPECT_EQ(m->Loads, 1);
+  EXPECT_TRUE(m->GetSceneObject().GetScene()->IsPersistent());
+  Manager::Release();
+  app.Step();
+  EXPECT_FALSE(Manager::IsValid());
+  EXPECT_FALSE(SingletonSystem::ContainsKey("Manager"));
+}
+
+}  // namespace GameLogic
