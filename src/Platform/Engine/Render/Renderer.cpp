@@ -194,9 +194,14 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
   } else {
     SDL_RenderSetClipRect(sdl, &sdlRect);
     if (camera.ClearFlags != CameraClear::Nothing) {
-      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 255);
-      SDL_RenderFillRect(sdl, &sdlRect);
+      // A clear ignores the clip rectangle but is the fastest fill on every backend.
+      if (sdlRect.x <= 0 && sdlRect.y <= 0 && sdlRect.w >= width && sdlRect.h >= height) {
+        SDL_RenderClear(sdl);
+      } else {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(sdl, &sdlRect);
+      }
     }
   }
 
