@@ -236,6 +236,7 @@ TEST_F(PlatformSdkMgrTest, TheLeaderboardListenerLogsCodeAndMessageWithNothingBe
   escape.type = SDL_KEYDOWN;
   escape.key.keysym.sym = SDLK_ESCAPE;
   Engine::SdlSystem::Current().Dispatch(escape);
+  app.Step();
   EXPECT_EQ(GameLines(log), (std::vector<std::string>{"Leaderboard: 2000leaderboard screen opened",
                                                       "Leaderboard: 2001leaderboard screen closed"}));
 }

@@ -1,3 +1,4 @@
+#include "Platform/Engine/Input/Input.h"
 #include "Platform/Engine/Sdl.h"
 #include "Platform/StoreSdk/LocalBackend.h"
 #include "Platform/StoreSdk/Sdk.h"
@@ -318,9 +319,12 @@ TEST_F(LocalBackendTest, TheLeaderboardScreenShowsTheTopTenAndClosesOnTapOrEscap
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_SPACE;
   Engine::SdlSystem::Current().Dispatch(key);
+  app.Step();
   EXPECT_TRUE(backend->Screen().IsOpen());
   key.key.keysym.sym = SDLK_ESCAPE;
   Engine::SdlSystem::Current().Dispatch(key);
+  EXPECT_TRUE(backend->Screen().IsOpen()) << "input takes effect at the next frame's input phase";
+  app.Step();
   EXPECT_FALSE(backend->Screen().IsOpen());
   ASSERT_EQ(listener->Results.size(), 2u);
   EXPECT_EQ(listener->Results[1].first, ResultCode::LeaderboardClosed);
@@ -329,13 +333,22 @@ TEST_F(LocalBackendTest, TheLeaderboardScreenShowsTheTopTenAndClosesOnTapOrEscap
   backend->OpenLeaderboard(ConfigDefaults::LeaderboardId, "public");
   app.Step();
   ASSERT_TRUE(backend->Screen().IsOpen());
-  SDL_Event tap{};
-  tap.type = SDL_MOUSEBUTTONDOWN;
-  tap.button.x = 3;
-  tap.button.y = 900;
-  Engine::SdlSystem::Current().Dispatch(tap);
+  // A tap anywhere closes it too, and neither it nor the rest of that press reaches
+  // whatever lies beneath.
+  auto& input = Engine::Input::Current();
+  input.InjectPointerDown({3, 900});
+  app.Step();
   EXPECT_FALSE(backend->Screen().IsOpen());
   EXPECT_EQ(listener->Results.size(), 4u);
+  ASSERT_EQ(input.PointerEvents().size(), 1u);
+  EXPECT_TRUE(input.PointerEvents()[0].Used);
+  input.InjectPointerUp({3, 900});
+  app.Step();
+  ASSERT_FALSE(input.PointerEvents().empty());
+  for (const auto& e : input.PointerEvents()) EXPECT_TRUE(e.Used) << "the up and click of the closing tap";
+  input.InjectClick({3, 900});
+  app.Step();
+  for (const auto& e : input.PointerEvents()) EXPECT_FALSE(e.Used) << "later taps are the game's again";
 
   // An unknown board does not open; the listener hears why.
   backend->OpenLeaderboard("zzzzzzzzzzzzzzzzzz", "public");

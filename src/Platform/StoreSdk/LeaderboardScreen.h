@@ -1,12 +1,15 @@
-// The SDK's own leaderboard screen: an overlay above every canvas with the top 10 (rank,
-// name, score), the current player's row marked. A pointer down anywhere or Escape (or a
-// phone's back key) closes it. It is not a game window: the game's UI knows nothing of
-// it, and it takes its input straight from the engine's event pump.
+// The SDK's own leaderboard screen: an overlay drawn above every canvas (a renderer pass
+// of order kDrawOrder) with the top 10 (rank, name, score) and the current player's row
+// marked. It is not a game window; the game's UI knows nothing of it.
+//
+// Input comes from the engine's input, right after it has taken the frame's events: a
+// pointer down anywhere, Escape or a phone's back key closes the screen. While it is open,
+// and until the pointer that closed it is released, every pointer event is marked Used,
+// so that the tap meant for the overlay does not also press what lies beneath.
 #pragma once
 
+#include "Platform/Core/Math.h"
 #include "Platform/StoreSdk/Records.h"
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +17,10 @@
 #include <vector>
 
 namespace Engine {
-class SdlSystem;
-}
+class Input;
+class RenderContext;
+class Renderer;
+}  // namespace Engine
 
 namespace StoreSdk {
 
@@ -39,12 +44,32 @@ struct LeaderboardTexts {
   static LeaderboardTexts For(Language language);
 };
 
+// Where things go on a screen of the given size (screen pixels, origin bottom left).
+struct LeaderboardLayout {
+  Core::Rect Panel;
+  Core::Rect Title;
+  Core::Rect Hint;
+  std::vector<Core::Rect> Rows;  // kMaxRows, top to bottom
+  int TextSize = 24;
+  static LeaderboardLayout For(int width, int height);
+};
+
+namespace LeaderboardColors {
+inline constexpr Core::Color Dim{0.0f, 0.0f, 0.0f, 0.6f};
+inline constexpr Core::Color Panel{0.12f, 0.14f, 0.22f, 1.0f};
+inline constexpr Core::Color Row{0.18f, 0.21f, 0.32f, 1.0f};
+inline constexpr Core::Color CurrentRow{0.85f, 0.62f, 0.12f, 1.0f};
+inline constexpr Core::Color Text{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr Core::Color Hint{0.7f, 0.72f, 0.8f, 1.0f};
+}  // namespace LeaderboardColors
+
 class LeaderboardScreen {
  public:
   static constexpr int kMaxRows = 10;
   // Above every canvas.
   static constexpr int kDrawOrder = 10000;
 
+  // Uses the application's input and renderer (made before this screen, released after).
   LeaderboardScreen();
   ~LeaderboardScreen();
   LeaderboardScreen(const LeaderboardScreen&) = delete;
@@ -57,16 +82,19 @@ class LeaderboardScreen {
   bool IsOpen() const { return _open; }
   const LeaderboardView& View() const { return _view; }
 
-  // True when the event was one that closes the screen (and it did).
-  bool HandleEvent(const SDL_Event& event);
+  void Draw(Engine::RenderContext& context) const;
 
  private:
+  void OnInput();
+
   LeaderboardView _view;
   std::function<void()> _onClosed;
   bool _open = false;
-  // Made before this screen (or by it) and so released after it.
-  Engine::SdlSystem* _sdl = nullptr;
-  uint32_t _eventListener = 0;
+  bool _swallowing = false;  // the closing pointer is still down
+  Engine::Input* _input = nullptr;
+  Engine::Renderer* _renderer = nullptr;
+  uint32_t _hook = 0;
+  uint32_t _pass = 0;
 };
 
 }  // namespace StoreSdk

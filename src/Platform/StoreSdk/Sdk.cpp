@@ -3,6 +3,8 @@
 #include "Platform/Core/Paths.h"
 #include "Platform/Async/Scheduler.h"
 #include "Platform/Engine/Application.h"
+#include "Platform/Engine/Input/Input.h"
+#include "Platform/Engine/Render/Renderer.h"
 #include "Platform/Engine/Sdl.h"
 
 namespace StoreSdk {
@@ -21,6 +23,8 @@ Sdk::Sdk() {
   // Services made now are released after this one; the backend made later relies on both.
   Async::Scheduler::Current();
   Engine::SdlSystem::Current();
+  Engine::Input::Current();
+  Engine::Renderer::Current();
   std::string data = app.Options().DataDirectory.empty() ? Core::DefaultDataDirectory() : app.Options().DataDirectory;
   _config = SdkConfig::LoadStandard(data, Overrides());
 }
