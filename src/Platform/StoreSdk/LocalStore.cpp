@@ -84,6 +84,7 @@ CREATE TABLE IF NOT EXISTS scores (
   seq INTEGER NOT NULL,
   PRIMARY KEY (leaderboard_id, collection, union_id));
 CREATE INDEX IF NOT EXISTS scores_rank ON scores (leaderboard_id, collection, score DESC, seq);
+CREATE INDEX IF NOT EXISTS scores_seq ON scores (seq);
 )sql";
 
 std::string Timestamp() {
@@ -146,6 +147,8 @@ bool LocalStore::OpenDatabase() {
   }
   return true;
 }
+
+bool LocalStore::InTransaction() const { return _db && !sqlite3_get_autocommit(_db); }
 
 void LocalStore::Exec(const char* sql) const {
   if (!_db || sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(_db, "local store");
@@ -254,8 +257,10 @@ int64_t LocalStore::SubmitBest(const std::string& leaderboardId, const std::stri
 std::optional<ScoreEntry> LocalStore::PlayerEntry(const std::string& leaderboardId, const std::string& collection,
                                                   const std::string& unionId) const {
   Statement s(_db,
-              "SELECT me.score, (SELECT count(*) + 1 FROM scores o WHERE o.leaderboard_id = me.leaderboard_id AND "
-              "o.collection = me.collection AND (o.score > me.score OR (o.score = me.score AND o.seq < me.seq))) "
+              // Two index range counts rather than one OR, which would scan the board.
+              "SELECT me.score, 1 + (SELECT count(*) FROM scores o WHERE o.leaderboard_id = ?1 AND "
+              "o.collection = ?2 AND o.score > me.score) + (SELECT count(*) FROM scores o WHERE "
+              "o.leaderboard_id = ?1 AND o.collection = ?2 AND o.score = me.score AND o.seq < me.seq) "
               "FROM scores me WHERE me.leaderboard_id = ?1 AND me.collection = ?2 AND me.union_id = ?3");
   s.Bind(1, leaderboardId).Bind(2, collection).Bind(3, unionId);
   if (!s.Step()) return std::nullopt;

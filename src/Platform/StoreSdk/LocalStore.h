@@ -53,9 +53,14 @@ class LocalStore {
   // Highest first; equal scores by who reached them first.
   std::vector<BoardRow> Top(const std::string& leaderboardId, const std::string& collection, int limit) const;
 
-  // Runs `body` in one transaction; rolled back when it throws.
+  // Runs `body` in one transaction; rolled back when it throws. Inside another
+  // transaction it simply joins it.
   template <class F>
   void Transaction(F&& body) {
+    if (InTransaction()) {
+      body();
+      return;
+    }
     Exec("BEGIN IMMEDIATE");
     try {
       body();
@@ -68,6 +73,7 @@ class LocalStore {
 
  private:
   bool OpenDatabase();
+  bool InTransaction() const;
   void Exec(const char* sql) const;
   std::string OpenIdFor(const std::string& clientId, const std::string& unionId) const;
 
