@@ -202,7 +202,7 @@ TEST_F(PhysicsTest, StackedBoxesComeToRest) {
   for (int i = 0; i < 4; ++i) {
     Core::Vector3 p = boxes[i]->GetTransform().Position();
     auto* rb = boxes[i]->GetComponent<Rigidbody>();
-    EXPECT_NEAR(p.y, 0.5f + i, 0.02f) << "box " << i;
+    EXPECT_NEAR(p.y, 0.5f + i, 0.01f) << "box " << i;
     EXPECT_NEAR(p.x, 0.0f, 1e-3f) << "box " << i;
     EXPECT_LT(rb->Velocity().Magnitude(), 0.01f) << "box " << i;
   }

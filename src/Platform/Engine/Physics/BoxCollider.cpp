@@ -92,10 +92,11 @@ void BoxCollider::Rebuild() {
   const Core::Matrix4x4& m = GetTransform().LocalToWorld();
   Core::Vector2 scale{m.MultiplyVector({1, 0, 0}).Magnitude(), m.MultiplyVector({0, 1, 0}).Magnitude()};
   _builtScale = scale;
-  // Box2D keeps a skin of b2_polygonRadius around polygons; shrink by it so that boxes
-  // touch where their edges are drawn and a stack is as tall as its boxes.
-  float hx = std::max(kMinHalfExtent, std::fabs(_size.x * scale.x) * 0.5f - b2_polygonRadius);
-  float hy = std::max(kMinHalfExtent, std::fabs(_size.y * scale.y) * 0.5f - b2_polygonRadius);
+  // Box2D keeps a skin of b2_polygonRadius around polygons and lets resting shapes sink
+  // b2_linearSlop into it; shrink by the rest so that boxes rest where their edges are
+  // drawn and a stack is as tall as its boxes.
+  float hx = std::max(kMinHalfExtent, std::fabs(_size.x * scale.x) * 0.5f - (b2_polygonRadius - b2_linearSlop));
+  float hy = std::max(kMinHalfExtent, std::fabs(_size.y * scale.y) * 0.5f - (b2_polygonRadius - b2_linearSlop));
   b2PolygonShape box;
   box.SetAsBox(hx, hy, b2Vec2(_offset.x * scale.x, _offset.y * scale.y), 0.0f);
   b2FixtureDef def;
