@@ -7,8 +7,9 @@
 //     void OnContactBegin(Engine::SceneObject& other) override { ... }
 //   };
 //
-// Delivery happens after the physics step (see PhysicsWorld.h), to every active and
-// enabled listener component of both objects, each given the other object. A pair of
+// Delivery happens after the physics step (see PhysicsWorld.h), to every listener
+// component of both objects, each given the other object; a disabled component hears
+// too (it is not updated, but it still learns what touched its object). A pair of
 // objects reports at most one begin per step, however many of their shapes touch. A
 // contact is new when the pair was not touching in the previous step; changing a body's
 // type restarts its contacts, so a pair still touching after such a change can report a

@@ -39,6 +39,12 @@ Pose PoseOf(const Transform& t) {
   return pose;
 }
 
+// Scale read from a rotated matrix wobbles in the last bits; remaking a shape drops its
+// contacts, so only a real change of scale counts.
+bool SameScale(Core::Vector2 a, Core::Vector2 b) {
+  return std::fabs(a.x - b.x) <= 1e-4f * std::fabs(b.x) && std::fabs(a.y - b.y) <= 1e-4f * std::fabs(b.y);
+}
+
 float WrapAngle(float radians) {
   constexpr float twoPi = 2.0f * Core::Mathf::Pi;
   radians = std::fmod(radians + Core::Mathf::Pi, twoPi);
@@ -208,7 +214,7 @@ void PhysicsWorld::SyncFromTransforms(float deltaTime) {
     if (moved) {
       Pose pose = PoseOf(t);
       for (BoxCollider* c : pb.Colliders)
-        if (c->_fixture && !(c->_builtScale == pose.Scale)) c->Rebuild();
+        if (c->_fixture && !SameScale(c->_builtScale, pose.Scale)) c->Rebuild();
       if (body->GetType() == b2_kinematicBody) {
         b2Vec2 delta = pose.Position - body->GetPosition();
         if (pb.Teleport || delta.Length() > kTeleportDistance) {
@@ -267,7 +273,7 @@ void Notify(SceneObject& self, const Handle<SceneObject>& other) {
   for (auto& h : listeners) {
     Component* c = h.Get();
     SceneObject* o = other.Get();
-    if (!c || !o || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
+    if (!c || !o || c->IsDestroying()) continue;
     try {
       dynamic_cast<IContactListener*>(c)->OnContactBegin(*o);
     } catch (const std::exception& e) {
