@@ -249,3 +249,35 @@ TEST_F(PhysicsTest, GravityComesFromTheActiveSceneAndIsReadAgainOnChange) {
   ASSERT_NE(rock, nullptr);
   EXPECT_NEAR(rock->GetTransform().Position().y, 10 - 0.81f, 0.05f);
 }
+
+TEST_F(PhysicsTest, BoxRidesAMovingTiltedKinematicPlatformWithOneContact) {
+  // The platform hangs under a tilted, moving parent: its shape must not be remade every
+  // step (that would restart the contact and report it again and again).
+  SceneObject& carrier = SceneObject::Create("Carrier");
+  SceneObject& platform = Box("Platform", {0, 0, 0}, &carrier.GetTransform());
+  platform.GetComponent<Rigidbody>()->SetIsKinematic(true);
+  platform.GetComponent<BoxCollider>()->SetSize({4, 0.5f});
+  SceneObject& box = Box("Box", {0, 1.5f, 0});
+  auto& probe = box.AddComponent<ContactProbe>();
+  float landedX = 0;
+  for (int frame = 0; frame < 150; ++frame) {
+    carrier.GetTransform().SetPosition({0.01f * frame, 0, 0});  // 0.5 units per second
+    carrier.GetTransform().SetLocalEulerAngles({0, 0, 3 + std::sin(0.05f * frame)});
+    app.Step();
+    if (frame == 49) landedX = box.GetTransform().Position().x;
+  }
+  EXPECT_EQ(probe.Others.size(), 1u);
+  // Carried along by friction: the platform moved 1.0 since frame 49, the box with it.
+  EXPECT_NEAR(box.GetTransform().Position().x - landedX, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ShapesFollowTheTransformScale) {
+  Ground();
+  SceneObject& box = Box("Box", {0, 0.6f, 0});
+  app.StepSeconds(1);
+  EXPECT_NEAR(box.GetTransform().Position().y, 0.5f, 0.01f);
+  box.GetTransform().SetLocalScale({2, 2, 1});
+  box.GetTransform().SetPosition({0, 1.1f, 0});
+  app.StepSeconds(1);
+  EXPECT_NEAR(box.GetTransform().Position().y, 1.0f, 0.01f);
+}
