@@ -2,8 +2,8 @@
 // of the one below, as the game stacks them) and one room falling onto it. As in the
 // game, the top ten rooms sway every step; with the second argument 1 the root tilts too,
 // so every body of the tower follows a moved transform (the worst case).
-#include "Platform/Engine/Application.h"
 #include "Platform/Engine/Physics/Physics.h"
+#include "Platform/Engine/Application.h"
 #include "Platform/Engine/SceneObject.h"
 
 #include <benchmark/benchmark.h>
@@ -44,7 +44,8 @@ void BM_PhysicsStepSwayingTower(benchmark::State& state) {
     t += 0.02f;
     float tilt = 2.0f * std::sin(1.2f * t);
     size_t swayRoot = chain.size() > 10 ? chain.size() - 10 : 0;
-    for (size_t k = swayRoot; k < chain.size(); ++k) chain[k]->SetLocalEulerAngles({0, 0, tilt * 0.1f * (k - swayRoot)});
+    for (size_t k = swayRoot; k < chain.size(); ++k)
+      chain[k]->SetLocalEulerAngles({0, 0, tilt * 0.1f * (k - swayRoot)});
     if (swayAll) chain[0]->SetLocalEulerAngles({0, 0, 0.2f * tilt});
     // Drop a fresh room from just above the top every second.
     if (step++ % 50 == 0) {

@@ -48,7 +48,8 @@ inline Async::Task<void> Capture(Async::Task<void> task, Outcome<bool>* out) {
 class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Write("Prefabs/PF_Room.prefab.json", R"({"name": "PF_Room", "position": [1, 2, 0], "children": [{"name": "Roof"}]})");
+    Write("Prefabs/PF_Room.prefab.json",
+          R"({"name": "PF_Room", "position": [1, 2, 0], "children": [{"name": "Roof"}]})");
     Write("Prefabs/PF_Broken.prefab.json", R"({"name": "PF_Broken", "components": [{"type": "NoSuchThing"}]})");
     Write("Scenes/MainUI.scene.json", R"({"objects": [{"name": "MainMenuRoot"}, {"name": "Cloud", "tag": "Deco"}]})");
     Write("Scenes/BadScene.scene.json", R"({"objects": 5})");

@@ -39,9 +39,14 @@ class LocaleEnv {
 
 TEST(LocalizationTest, LanguagesHaveTheirFixedNumbersAndNames) {
   const std::pair<Language, int> fixed[] = {
-      {Language::Unspecified, 0},         {Language::Afrikaans, 1}, {Language::Catalan, 7},
-      {Language::ChineseSimplified, 8},   {Language::ChineseTraditional, 9},
-      {Language::English, 14},            {Language::Japanese, 27}, {Language::Korean, 28},
+      {Language::Unspecified, 0},
+      {Language::Afrikaans, 1},
+      {Language::Catalan, 7},
+      {Language::ChineseSimplified, 8},
+      {Language::ChineseTraditional, 9},
+      {Language::English, 14},
+      {Language::Japanese, 27},
+      {Language::Korean, 28},
       {Language::Vietnamese, 49},
   };
   for (auto [language, number] : fixed) EXPECT_EQ(static_cast<int>(language), number) << LanguageName(language);
@@ -70,14 +75,22 @@ TEST(LocalizationTest, ParsingAnythingButAnExactNameThrows) {
 
 TEST(LocalizationTest, SystemLocaleNamesTheLanguage) {
   const std::pair<const char*, Language> cases[] = {
-      {"zh_CN.UTF-8", Language::ChineseSimplified}, {"zh_SG", Language::ChineseSimplified},
-      {"zh_TW.UTF-8", Language::ChineseTraditional}, {"zh_HK.Big5", Language::ChineseTraditional},
-      {"en_US.UTF-8", Language::English},            {"en", Language::English},
-      {"ja_JP.eucJP", Language::Japanese},           {"pt_BR.UTF-8", Language::PortugueseBrazil},
-      {"pt_PT", Language::PortuguesePortugal},       {"sr_RS@latin", Language::SerbianLatin},
-      {"sr_RS", Language::SerbianCyrillic},          {"nb_NO", Language::Norwegian},
-      {"C", Language::Unspecified},                  {"POSIX", Language::Unspecified},
-      {"", Language::Unspecified},                   {"xx_YY", Language::Unspecified},
+      {"zh_CN.UTF-8", Language::ChineseSimplified},
+      {"zh_SG", Language::ChineseSimplified},
+      {"zh_TW.UTF-8", Language::ChineseTraditional},
+      {"zh_HK.Big5", Language::ChineseTraditional},
+      {"en_US.UTF-8", Language::English},
+      {"en", Language::English},
+      {"ja_JP.eucJP", Language::Japanese},
+      {"pt_BR.UTF-8", Language::PortugueseBrazil},
+      {"pt_PT", Language::PortuguesePortugal},
+      {"sr_RS@latin", Language::SerbianLatin},
+      {"sr_RS", Language::SerbianCyrillic},
+      {"nb_NO", Language::Norwegian},
+      {"C", Language::Unspecified},
+      {"POSIX", Language::Unspecified},
+      {"", Language::Unspecified},
+      {"xx_YY", Language::Unspecified},
   };
   for (auto [locale, language] : cases) EXPECT_EQ(LanguageOfLocale(locale), language) << locale;
 }

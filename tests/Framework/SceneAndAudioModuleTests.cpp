@@ -33,7 +33,8 @@ TEST_F(SceneModuleTest, AwaitedLoadResumesWithTheSceneInPlace) {
   std::vector<float> progress;
   bool foundWhenResumed = false;
   auto flow = [&]() -> Async::Task<void> {
-    auto load = Scenes().LoadScene("MainUI", LoadSceneMode::Single, false, 100, true, [&](float p) { progress.push_back(p); });
+    auto load =
+        Scenes().LoadScene("MainUI", LoadSceneMode::Single, false, 100, true, [&](float p) { progress.push_back(p); });
     co_await load;
     foundWhenResumed = app.World().Find("MainMenuRoot") != nullptr;
   };

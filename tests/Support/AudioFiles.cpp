@@ -35,8 +35,6 @@ std::string MakeWav(float seconds, int sampleRate) {
   return out;
 }
 
-void WriteWav(const std::string& path, float seconds) {
-  std::ofstream(path, std::ios::binary) << MakeWav(seconds);
-}
+void WriteWav(const std::string& path, float seconds) { std::ofstream(path, std::ios::binary) << MakeWav(seconds); }
 
 }  // namespace Testing

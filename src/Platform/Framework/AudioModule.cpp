@@ -10,9 +10,12 @@ namespace Framework {
 namespace {
 Engine::AudioChannel ChannelOf(AudioType type) {
   switch (type) {
-    case AudioType::Music: return Engine::AudioChannel::Music;
-    case AudioType::Sound: return Engine::AudioChannel::Sound;
-    case AudioType::UISound: return Engine::AudioChannel::UISound;
+    case AudioType::Music:
+      return Engine::AudioChannel::Music;
+    case AudioType::Sound:
+      return Engine::AudioChannel::Sound;
+    case AudioType::UISound:
+      return Engine::AudioChannel::UISound;
   }
   return Engine::AudioChannel::Sound;
 }

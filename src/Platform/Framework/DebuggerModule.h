@@ -10,7 +10,12 @@
 
 namespace Framework {
 
-enum class DebuggerActiveWindowType { AlwaysOpen = 0, OnlyOpenWhenDevelopment = 1, OnlyOpenInEditor = 2, AlwaysClose = 3 };
+enum class DebuggerActiveWindowType {
+  AlwaysOpen = 0,
+  OnlyOpenWhenDevelopment = 1,
+  OnlyOpenInEditor = 2,
+  AlwaysClose = 3
+};
 
 class DebuggerModule final : public Module {
  public:

@@ -14,11 +14,16 @@ namespace Framework {
 
 const char* PlayModeName(PlayMode mode) {
   switch (mode) {
-    case PlayMode::EditorSimulate: return "EditorSimulate";
-    case PlayMode::Offline: return "Offline";
-    case PlayMode::Host: return "Host";
-    case PlayMode::Web: return "Web";
-    case PlayMode::Custom: return "Custom";
+    case PlayMode::EditorSimulate:
+      return "EditorSimulate";
+    case PlayMode::Offline:
+      return "Offline";
+    case PlayMode::Host:
+      return "Host";
+    case PlayMode::Web:
+      return "Web";
+    case PlayMode::Custom:
+      return "Custom";
   }
   return "Unknown";
 }
@@ -36,7 +41,8 @@ void RegisterLoaders(Engine::Assets& assets) {
 }
 }  // namespace
 
-ResourceModule::ResourceModule() : _builtInRoot((std::filesystem::path(Core::ProgramDirectory()) / "Resources").string()) {
+ResourceModule::ResourceModule()
+    : _builtInRoot((std::filesystem::path(Core::ProgramDirectory()) / "Resources").string()) {
   RegisterLoaders(Engine::World::Current().GetAssets());
 }
 
@@ -71,7 +77,8 @@ void ResourceModule::CheckPackage(const std::string& packageName) const {
 Async::Task<PackageOperation> ResourceModule::InitPackage(std::string packageName) {
   auto wait = Async::NextFrame();
   co_await wait;
-  if (packageName != _defaultPackageName) co_return PackageOperation{false, "Resource package '" + packageName + "' does not exist"};
+  if (packageName != _defaultPackageName)
+    co_return PackageOperation{false, "Resource package '" + packageName + "' does not exist"};
   if (_playMode != PlayMode::EditorSimulate)
     co_return PackageOperation{false, std::string("Play mode ") + PlayModeName(_playMode) + " is not implemented yet"};
   std::error_code ec;
@@ -90,7 +97,8 @@ std::shared_ptr<void> ResourceModule::LoadByKind(const std::string& location, co
   std::string ext = source.Extension(location);
   if (ext == "json") return assets.Load<Engine::Prefab>(location);
   if (ext == "wav" || ext == "ogg") return assets.Load<Engine::AudioClip>(location);
-  if ((ext == "png" || ext == "jpg") && assets.HasLoader<Engine::Texture>()) return assets.Load<Engine::Texture>(location);
+  if ((ext == "png" || ext == "jpg") && assets.HasLoader<Engine::Texture>())
+    return assets.Load<Engine::Texture>(location);
   return assets.Load<TextAsset>(location);
 }
 
@@ -138,10 +146,8 @@ Engine::SceneObject* ResourceModule::LoadGameObject(const std::string& location,
   }
 }
 
-Async::Task<Engine::Handle<Engine::SceneObject>> ResourceModule::LoadGameObjectAsync(std::string location,
-                                                                                     Engine::Transform* parent,
-                                                                                     Async::CancellationToken cancellation,
-                                                                                     std::string packageName) {
+Async::Task<Engine::Handle<Engine::SceneObject>> ResourceModule::LoadGameObjectAsync(
+    std::string location, Engine::Transform* parent, Async::CancellationToken cancellation, std::string packageName) {
   Engine::Handle<Engine::Transform> parentHandle(parent);
   const bool hadParent = parent != nullptr;
   auto load = LoadAssetAsync<Engine::Prefab>(location, cancellation, packageName);

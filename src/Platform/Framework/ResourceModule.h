@@ -21,13 +21,13 @@
 #pragma once
 
 #include "Platform/Async/Cancellation.h"
+#include "Platform/Async/Scheduler.h"
 #include "Platform/Async/Task.h"
 #include "Platform/Engine/Assets.h"
 #include "Platform/Engine/Object.h"
 #include "Platform/Engine/Time.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/Module.h"
-#include "Platform/Async/Scheduler.h"
 
 #include <any>
 #include <functional>

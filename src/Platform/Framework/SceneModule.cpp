@@ -17,17 +17,19 @@ Async::Task<void> SceneModule::LoadScene(std::string location, LoadSceneMode mod
   Async::CompletionSource<bool> done;
   ++_pending;
   if (progressCallback) progressCallback(0.0f);
-  Engine::World::Current().RequestSceneLoad(location, [this, done, gcCollect](Engine::Scene*, std::exception_ptr error) mutable {
-    --_pending;
-    if (error) {
-      done.SetException(error);
-      return;
-    }
-    // The old scene's assets are unused from here on.
-    if (gcCollect)
-      if (auto* resources = ModuleSystem::TryGet<ResourceModule>()) resources->UnloadUnusedAssets();
-    done.SetResult(true);
-  });
+  Engine::World::Current().RequestSceneLoad(location,
+                                            [this, done, gcCollect](Engine::Scene*, std::exception_ptr error) mutable {
+                                              --_pending;
+                                              if (error) {
+                                                done.SetException(error);
+                                                return;
+                                              }
+                                              // The old scene's assets are unused from here on.
+                                              if (gcCollect)
+                                                if (auto* resources = ModuleSystem::TryGet<ResourceModule>())
+                                                  resources->UnloadUnusedAssets();
+                                              done.SetResult(true);
+                                            });
   auto wait = done.Wait();
   co_await wait;
   if (progressCallback) progressCallback(1.0f);

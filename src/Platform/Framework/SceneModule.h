@@ -26,8 +26,8 @@ class SceneModule final : public Module {
   // and fail the task. `priority` is accepted for callers that pass one. With `gcCollect`
   // the resource module drops unused assets right after the load. `progressCallback`
   // hears 0 when the load is requested and 1 when it has applied.
-  Async::Task<void> LoadScene(std::string location, LoadSceneMode mode = LoadSceneMode::Single, bool suspendLoad = false,
-                              int priority = 100, bool gcCollect = true,
+  Async::Task<void> LoadScene(std::string location, LoadSceneMode mode = LoadSceneMode::Single,
+                              bool suspendLoad = false, int priority = 100, bool gcCollect = true,
                               std::function<void(float)> progressCallback = {});
 
   // Name of the active scene.
