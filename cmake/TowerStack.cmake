@@ -25,3 +25,20 @@ function(ts_add_library name dir)
   target_compile_options(${name} PRIVATE ${TOWERSTACK_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
+
+# ts_copy_builtin_resources(TARGET): after TARGET is built, copies the built-in resources
+# the engine finds beside the program (resources/fonts/wqy-microhei.ttc, from Debian's
+# fonts-wqy-microhei). The font is never committed; without it the engine falls back to
+# the system copy and logs an Error when that is missing too.
+set(TOWERSTACK_CJK_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+function(ts_copy_builtin_resources target)
+  if(EXISTS ${TOWERSTACK_CJK_FONT})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/resources/fonts
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TOWERSTACK_CJK_FONT}
+              $<TARGET_FILE_DIR:${target}>/resources/fonts/wqy-microhei.ttc
+      VERBATIM)
+  else()
+    message(WARNING "${TOWERSTACK_CJK_FONT} is missing (package fonts-wqy-microhei); text will not draw")
+  endif()
+endfunction()

@@ -14,15 +14,20 @@ namespace fs = std::filesystem;
 
 std::string AddressOfPath(const std::string& relativePath) {
   std::string file = fs::path(relativePath).filename().string();
+  // A sprite's settings file (heart.sprite.json) sits beside its texture (heart.png) and
+  // must not take the texture's address: it is "heart.sprite".
+  constexpr std::string_view sidecar = ".sprite.json";
+  if (file.size() > sidecar.size() && file.ends_with(sidecar)) {
+    std::string stem = file.substr(0, file.size() - sidecar.size());
+    return stem.substr(0, stem.find('.')) + ".sprite";
+  }
   return file.substr(0, file.find('.'));
 }
 
 namespace {
 std::string StripExtensions(const std::string& relativePath) {
   fs::path p(relativePath);
-  std::string file = p.filename().string();
-  std::string stem = file.substr(0, file.find('.'));
-  return (p.parent_path() / stem).generic_string();
+  return (p.parent_path() / AddressOfPath(relativePath)).generic_string();
 }
 
 std::optional<std::string> ReadFile(const fs::path& path) {

@@ -48,7 +48,8 @@ class DirectoryAssetSource final : public AssetSource {
   std::map<std::string, std::vector<std::string>> _tags;
 };
 
-// Splits "Prefabs/PF_A.prefab.json" into the address "PF_A".
+// Splits "Prefabs/PF_A.prefab.json" into the address "PF_A"; a sprite settings file
+// "Textures/heart.sprite.json" has the address "heart.sprite".
 std::string AddressOfPath(const std::string& relativePath);
 
 }  // namespace Engine

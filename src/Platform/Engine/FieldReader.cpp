@@ -118,6 +118,19 @@ std::vector<std::string> FieldReader::StringArray(const std::string& key) {
   return out;
 }
 
+std::vector<Core::Vector3> FieldReader::Vec3Array(const std::string& key) {
+  const json* v = Get(key);
+  if (!v) return {};
+  if (!v->is_array()) Fail(key, "an array of [x, y, z]");
+  std::vector<Core::Vector3> out;
+  for (size_t i = 0; i < v->size(); ++i) {
+    const json& p = (*v)[i];
+    if (!NumberArray(p, 2, 3)) Fail(key + "/" + std::to_string(i), "[x, y, z]");
+    out.push_back({p[0].get<float>(), p[1].get<float>(), p.size() > 2 ? p[2].get<float>() : 0.0f});
+  }
+  return out;
+}
+
 int FieldReader::Choice(const std::string& key, const std::vector<std::string>& names, int fallback) {
   if (!Has(key)) return fallback;
   std::string s = String(key);

@@ -64,6 +64,8 @@ class FieldReader {
   Core::Quaternion Rotation(const std::string& key, Core::Quaternion fallback = {});
   std::vector<float> FloatArray(const std::string& key);
   std::vector<std::string> StringArray(const std::string& key);
+  // [[x, y, z], ...] (z optional per point).
+  std::vector<Core::Vector3> Vec3Array(const std::string& key);
   // One of `names`; the index of the match.
   int Choice(const std::string& key, const std::vector<std::string>& names, int fallback);
   // Nested object of fields.

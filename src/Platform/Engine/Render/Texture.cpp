@@ -2,7 +2,27 @@
 
 #include "Platform/Core/Log.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Engine {
+
+namespace {
+// Every live texture, so a renderer going away can drop the copies made for it.
+std::vector<Texture*>& LiveTextures() {
+  static std::vector<Texture*> live;
+  return live;
+}
+}  // namespace
+
+Texture::Texture() { LiveTextures().push_back(this); }
+
+Texture::~Texture() {
+  DropGpu();
+  if (_surface) SDL_FreeSurface(_surface);
+  auto& live = LiveTextures();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
   if (!surface) return Placeholder(std::move(name));
@@ -32,27 +52,99 @@ std::shared_ptr<Texture> Texture::Placeholder(std::string name) {
   t->_width = s ? s->w : 0;
   t->_height = s ? s->h : 0;
   t->_placeholder = true;
+  t->_nearest = true;
   return t;
 }
 
-Texture::~Texture() {
+std::shared_ptr<Texture> Texture::CreateBlank(int width, int height, std::string name) {
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Core::Log::Error("Texture '{}' ({}x{}) could not be made: {}", name, width, height, SDL_GetError());
+    return Placeholder(std::move(name));
+  }
+  return FromSurface(s, std::move(name));
+}
+
+std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height, std::string name) {
+  auto t = std::shared_ptr<Texture>(new Texture());
+  t->_name = std::move(name);
+  t->_width = std::max(width, 1);
+  t->_height = std::max(height, 1);
+  t->_target = true;
+  return t;
+}
+
+void Texture::DropGpu() {
   if (_gpu) SDL_DestroyTexture(_gpu);
-  if (_surface) SDL_FreeSurface(_surface);
+  if (_silhouette) SDL_DestroyTexture(_silhouette);
+  _gpu = _silhouette = nullptr;
+  _gpuOwner = nullptr;
+}
+
+void Texture::ForgetRenderer(SDL_Renderer* renderer) {
+  for (Texture* t : LiveTextures())
+    if (t->_gpuOwner == renderer) t->DropGpu();
+}
+
+void Texture::SetFilterNearest(bool nearest) {
+  _nearest = nearest;
+  SDL_ScaleMode mode = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  if (_gpu) SDL_SetTextureScaleMode(_gpu, mode);
+  if (_silhouette) SDL_SetTextureScaleMode(_silhouette, mode);
 }
 
 SDL_Texture* Texture::GpuTexture(SDL_Renderer* renderer) {
-  if (!renderer || !_surface) return nullptr;
-  if (_gpu && _gpuOwner == renderer) return _gpu;
-  if (_gpu) SDL_DestroyTexture(_gpu);
-  _gpu = SDL_CreateTextureFromSurface(renderer, _surface);
-  _gpuOwner = renderer;
+  if (!renderer) return nullptr;
+  if (_gpuOwner != renderer) DropGpu();
+  if (_gpu) {
+    if (_pixelsChanged && _surface) {
+      SDL_UpdateTexture(_gpu, nullptr, _surface->pixels, _surface->pitch);
+      _pixelsChanged = false;
+    }
+    return _gpu;
+  }
+  if (_target) {
+    _gpu = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, _width, _height);
+  } else if (_surface) {
+    // Explicitly RGBA32, so re-uploads of the surface (SDL_UpdateTexture) keep their
+    // channel order on every backend; SDL converts where a backend lacks the format.
+    _gpu = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    if (_gpu) SDL_UpdateTexture(_gpu, nullptr, _surface->pixels, _surface->pitch);
+  } else {
+    return nullptr;
+  }
+  _pixelsChanged = false;
   if (!_gpu) {
     Core::Log::Error("Texture '{}' could not be uploaded: {}", _name, SDL_GetError());
     return nullptr;
   }
+  _gpuOwner = renderer;
   SDL_SetTextureBlendMode(_gpu, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(_gpu, _nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   return _gpu;
+}
+
+SDL_Texture* Texture::SilhouetteTexture(SDL_Renderer* renderer) {
+  if (!_surface || !GpuTexture(renderer)) return nullptr;
+  if (_silhouette) return _silhouette;
+  SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, _surface->w, _surface->h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!white) return nullptr;
+  // RGBA32 is R,G,B,A in memory on every platform.
+  for (int y = 0; y < _surface->h; ++y) {
+    auto* src = static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch;
+    auto* dst = static_cast<uint8_t*>(white->pixels) + y * white->pitch;
+    for (int x = 0; x < _surface->w; ++x) {
+      dst[4 * x + 0] = dst[4 * x + 1] = dst[4 * x + 2] = 255;
+      dst[4 * x + 3] = src[4 * x + 3];
+    }
+  }
+  _silhouette = SDL_CreateTextureFromSurface(renderer, white);
+  SDL_FreeSurface(white);
+  if (!_silhouette) return nullptr;
+  SDL_SetTextureBlendMode(_silhouette, SDL_BLENDMODE_ADD);
+  SDL_SetTextureScaleMode(_silhouette, _nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  return _silhouette;
 }
 
 }  // namespace Engine

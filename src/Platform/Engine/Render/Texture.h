@@ -1,5 +1,9 @@
 // Textures: pixels on the CPU (an SDL surface, kept for reading and re-upload) and,
 // once a renderer exists, the GPU copy made from them on first use.
+//
+// Every GPU copy belongs to one SDL renderer. The window calls ForgetRenderer before it
+// destroys its renderer, so a texture that outlives the renderer (cached assets do)
+// never touches a freed SDL texture. Render targets have no CPU pixels.
 #pragma once
 
 #include <SDL.h>
@@ -15,6 +19,10 @@ class Texture {
   static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
   // A visible stand-in for a texture that could not be had: magenta.
   static std::shared_ptr<Texture> Placeholder(std::string name);
+  // A blank RGBA32 texture (all zero) whose pixels the caller fills, then MarkPixelsChanged.
+  static std::shared_ptr<Texture> CreateBlank(int width, int height, std::string name);
+  // A GPU-only texture that a renderer can draw into (offscreen camera images).
+  static std::shared_ptr<Texture> CreateRenderTarget(int width, int height, std::string name);
 
   ~Texture();
   Texture(const Texture&) = delete;
@@ -24,21 +32,38 @@ class Texture {
   int Width() const { return _width; }
   int Height() const { return _height; }
   bool IsPlaceholder() const { return _placeholder; }
+  bool IsRenderTarget() const { return _target; }
   // RGBA32 pixels; nullptr only for render targets.
   SDL_Surface* Surface() const { return _surface; }
+  // The surface changed: the GPU copy is refreshed on its next use.
+  void MarkPixelsChanged() { _pixelsChanged = true; }
+
   // The GPU texture for `renderer`, made on first use; nullptr when it cannot be made.
   SDL_Texture* GpuTexture(SDL_Renderer* renderer);
-  // Tiled line textures need repeat sampling on the CPU side; linear or nearest.
-  void SetFilterNearest(bool nearest) { _nearest = nearest; }
+  // White with this texture's alpha: the additive pass of fog draws the fog colour
+  // through it. nullptr for render targets.
+  SDL_Texture* SilhouetteTexture(SDL_Renderer* renderer);
+
+  // Nearest sampling keeps hard texel edges (pixel art, tiled patterns); default linear.
+  void SetFilterNearest(bool nearest);
+  bool FilterNearest() const { return _nearest; }
+
+  // Drops every GPU copy made for `renderer` (called before the renderer goes).
+  static void ForgetRenderer(SDL_Renderer* renderer);
 
  private:
-  Texture() = default;
+  Texture();
+  void DropGpu();
+
   std::string _name;
   int _width = 0, _height = 0;
   bool _placeholder = false;
+  bool _target = false;
   bool _nearest = false;
+  bool _pixelsChanged = false;
   SDL_Surface* _surface = nullptr;
   SDL_Texture* _gpu = nullptr;
+  SDL_Texture* _silhouette = nullptr;
   SDL_Renderer* _gpuOwner = nullptr;
 };
 

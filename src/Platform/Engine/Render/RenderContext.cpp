@@ -1,0 +1,149 @@
+#include "Platform/Engine/Render/RenderContext.h"
+
+#include "Platform/Engine/Render/Sprite.h"
+#include "Platform/Engine/Render/Text.h"
+#include "Platform/Engine/Render/Texture.h"
+
+#include <cmath>
+
+namespace Engine {
+
+RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height)
+    : _renderer(renderer), _width(width), _height(height) {
+  _vertices.reserve(256);
+  _indices.reserve(384);
+}
+
+RenderContext::~RenderContext() {
+  Flush();
+  if (!_clips.empty() && _renderer) SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+SDL_Renderer* RenderContext::Sdl() {
+  Flush();
+  return _renderer;
+}
+
+SDL_Color RenderContext::ToSdl(Core::Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(Core::Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                           int indexCount) {
+  if (texture != _batchTexture) Flush();
+  _batchTexture = texture;
+  int base = static_cast<int>(_vertices.size());
+  _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+  for (int i = 0; i < indexCount; ++i) _indices.push_back(base + indices[i]);
+}
+
+void RenderContext::SubmitQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  Submit(texture, corners, 4, kQuad, 6);
+}
+
+void RenderContext::Flush() {
+  if (_indices.empty() || !_renderer) {
+    _vertices.clear();
+    _indices.clear();
+    return;
+  }
+  if (!_batchTexture) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                     static_cast<int>(_indices.size()));
+  ++_drawCalls;
+  _vertices.clear();
+  _indices.clear();
+}
+
+void RenderContext::FillRect(Core::Rect rect, Core::Color color) {
+  SDL_Color c = ToSdl(color);
+  float top = ToSdlY(rect.YMax()), bottom = ToSdlY(rect.y);
+  SDL_Vertex v[4] = {{{rect.x, top}, c, {0, 0}},
+                     {{rect.XMax(), top}, c, {0, 0}},
+                     {{rect.XMax(), bottom}, c, {0, 0}},
+                     {{rect.x, bottom}, c, {0, 0}}};
+  SubmitQuad(nullptr, v);
+}
+
+void RenderContext::DrawTexture(Texture& texture, Core::Rect rect, Core::Color tint, Core::Rect uv) {
+  SDL_Texture* gpu = texture.GpuTexture(_renderer);
+  if (!gpu) return;
+  SDL_Color c = ToSdl(tint);
+  float top = ToSdlY(rect.YMax()), bottom = ToSdlY(rect.y);
+  // SDL's texture rows run top down; ours bottom up.
+  float u0 = uv.x, u1 = uv.XMax(), vTop = 1.0f - uv.YMax(), vBottom = 1.0f - uv.y;
+  SDL_Vertex v[4] = {{{rect.x, top}, c, {u0, vTop}},
+                     {{rect.XMax(), top}, c, {u1, vTop}},
+                     {{rect.XMax(), bottom}, c, {u1, vBottom}},
+                     {{rect.x, bottom}, c, {u0, vBottom}}};
+  SubmitQuad(gpu, v);
+}
+
+void RenderContext::DrawSprite(const Sprite& sprite, Core::Rect rect, Core::Color tint, bool flipX, bool flipY) {
+  if (!sprite.Tex || sprite.Tex->Width() == 0 || sprite.Tex->Height() == 0) return;
+  float w = static_cast<float>(sprite.Tex->Width()), h = static_cast<float>(sprite.Tex->Height());
+  Core::Rect uv{sprite.Region.x / w, sprite.Region.y / h, sprite.Region.width / w, sprite.Region.height / h};
+  if (flipX) uv = {uv.XMax(), uv.y, -uv.width, uv.height};
+  if (flipY) uv = {uv.x, uv.YMax(), uv.width, -uv.height};
+  DrawTexture(*sprite.Tex, rect, tint, uv);
+}
+
+void RenderContext::DrawTriangles(Texture* texture, std::span<const ScreenVertex> vertices,
+                                  std::span<const int> indices) {
+  SDL_Texture* gpu = texture ? texture->GpuTexture(_renderer) : nullptr;
+  if (texture && !gpu) return;
+  std::vector<SDL_Vertex> sdl(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const ScreenVertex& s = vertices[i];
+    sdl[i] = {{s.Position.x, ToSdlY(s.Position.y)}, ToSdl(s.Color), {s.Uv.x, 1.0f - s.Uv.y}};
+  }
+  Submit(gpu, sdl.data(), static_cast<int>(sdl.size()), indices.data(), static_cast<int>(indices.size()));
+}
+
+void RenderContext::DrawText(Font* font, std::string_view utf8, Core::Rect rect, const TextStyle& style) {
+  if (!font) return;
+  TextRenderer::Current().Draw(*this, *font, utf8, rect, style);
+}
+
+void RenderContext::PushClip(Core::Rect rect) {
+  if (!_clips.empty()) {
+    const Core::Rect& top = _clips.back();
+    float x0 = std::max(rect.x, top.x), y0 = std::max(rect.y, top.y);
+    float x1 = std::min(rect.XMax(), top.XMax()), y1 = std::min(rect.YMax(), top.YMax());
+    rect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  Flush();
+  _clips.push_back(rect);
+  ApplyClip();
+}
+
+void RenderContext::PopClip() {
+  if (_clips.empty()) return;
+  Flush();
+  _clips.pop_back();
+  ApplyClip();
+}
+
+std::optional<Core::Rect> RenderContext::Clip() const {
+  if (_clips.empty()) return std::nullopt;
+  return _clips.back();
+}
+
+void RenderContext::ApplyClip() {
+  if (!_renderer) return;
+  if (_clips.empty()) {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    return;
+  }
+  const Core::Rect& r = _clips.back();
+  int x0 = static_cast<int>(std::floor(r.x)), x1 = static_cast<int>(std::ceil(r.XMax()));
+  int yTop = static_cast<int>(std::floor(ToSdlY(r.YMax()))), yBottom = static_cast<int>(std::ceil(ToSdlY(r.y)));
+  SDL_Rect sdl{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
+  // SDL treats an empty clip rectangle as "no clipping"; a 0-sized clip must hide everything.
+  if (sdl.w == 0 || sdl.h == 0) sdl = {-2, -2, 1, 1};
+  SDL_RenderSetClipRect(_renderer, &sdl);
+}
+
+}  // namespace Engine

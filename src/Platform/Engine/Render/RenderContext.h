@@ -1,0 +1,90 @@
+// What an overlay pass draws with. The renderer hands one RenderContext to every pass
+// (Renderer::AddPass) after the cameras have drawn the world; the UI toolkit draws its
+// canvases through it, the store SDK its overlay.
+//
+// Coordinates are screen pixels with the origin at the bottom left, x right, y up (see
+// Screen.h); texture coordinates have their origin at the texture's bottom left too.
+// Quads are batched: consecutive draws with the same texture become one
+// SDL_RenderGeometry call. Sdl() flushes the batch first, so a pass may mix these helpers
+// with its own SDL calls. Clipping is a stack of rectangles, each intersected with the
+// one below; it is empty (no clipping) when a pass starts and must be balanced by the pass.
+#pragma once
+
+#include "Platform/Core/Math.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class Texture;
+struct Sprite;
+class Font;
+struct TextStyle;
+
+struct ScreenVertex {
+  Core::Vector2 Position;  // screen pixels, origin bottom left
+  Core::Color Color = Core::Color::White();
+  Core::Vector2 Uv;  // fraction of the texture, origin bottom left
+};
+
+class RenderContext {
+ public:
+  RenderContext(SDL_Renderer* renderer, int width, int height);
+  ~RenderContext();
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+
+  // The SDL renderer, with every batched draw sent.
+  SDL_Renderer* Sdl();
+  // The same renderer without flushing, for texture look-ups (Texture::GpuTexture).
+  SDL_Renderer* Device() const { return _renderer; }
+  // Size of what is drawn to, in pixels (the screen for passes).
+  int Width() const { return _width; }
+  int Height() const { return _height; }
+
+  void FillRect(Core::Rect rect, Core::Color color);
+  // `uv` is the part of the texture shown, as fractions (whole texture by default).
+  void DrawTexture(Texture& texture, Core::Rect rect, Core::Color tint = Core::Color::White(),
+                   Core::Rect uv = {0, 0, 1, 1});
+  void DrawSprite(const Sprite& sprite, Core::Rect rect, Core::Color tint = Core::Color::White(), bool flipX = false,
+                  bool flipY = false);
+  // Any triangles (rotated quads, nine-slices); `texture` may be null for plain colour.
+  void DrawTriangles(Texture* texture, std::span<const ScreenVertex> vertices, std::span<const int> indices);
+
+  // Text through the glyph cache (TextRenderer); a null font draws nothing.
+  void DrawText(Font* font, std::string_view utf8, Core::Rect rect, const TextStyle& style);
+
+  void PushClip(Core::Rect rect);
+  void PopClip();
+  // The current clip rectangle, or none.
+  std::optional<Core::Rect> Clip() const;
+
+  // Batches sent so far through this context.
+  int DrawCalls() const { return _drawCalls; }
+
+  // Low level, used by the world renderers: SDL pixel coordinates (origin top left);
+  // textured draws blend with the texture's own blend mode, plain ones alpha-blend.
+  void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
+  void SubmitQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+  void Flush();
+  float ToSdlY(float screenY) const { return static_cast<float>(_height) - screenY; }
+  static SDL_Color ToSdl(Core::Color c);
+
+ private:
+  void ApplyClip();
+
+  SDL_Renderer* _renderer;
+  int _width, _height;
+  SDL_Texture* _batchTexture = nullptr;
+  std::vector<SDL_Vertex> _vertices;
+  std::vector<int> _indices;
+  std::vector<Core::Rect> _clips;
+  int _drawCalls = 0;
+};
+
+}  // namespace Engine

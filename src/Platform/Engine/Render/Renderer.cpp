@@ -1,0 +1,309 @@
+#include "Platform/Engine/Render/Renderer.h"
+
+#include "Platform/Core/Log.h"
+#include "Platform/Engine/Application.h"
+#include "Platform/Engine/Render/Camera.h"
+#include "Platform/Engine/Render/RenderContext.h"
+#include "Platform/Engine/Render/Texture.h"
+#include "Platform/Engine/Render/Window.h"
+#include "Platform/Engine/Render/WorldRenderer.h"
+#include "Platform/Engine/SceneObject.h"
+#include "Platform/Engine/Time.h"
+#include "Platform/Engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Engine {
+
+Renderer::Renderer() {
+  _hook = Application::Current().AddHook(FramePhase::Render, [this] { Render(); });
+}
+
+Renderer::~Renderer() {
+  if (auto* app = Application::TryCurrent()) app->RemoveHook(_hook);
+  for (WorldRenderer* r : _renderers)
+    if (r) r->_rendererIndex = -1;
+}
+
+Renderer& Renderer::Current() { return Application::Current().Service<Renderer>(); }
+
+Renderer* Renderer::TryCurrent() {
+  Application* app = Application::TryCurrent();
+  return app ? app->TryService<Renderer>() : nullptr;
+}
+
+Renderer::PassId Renderer::AddPass(int order, std::function<void(RenderContext&)> pass) {
+  PassId id = _nextPassId++;
+  _passes.push_back({id, order, std::move(pass)});
+  return id;
+}
+
+void Renderer::RemovePass(PassId id) {
+  for (auto& p : _passes)
+    if (p.Id == id) p.Fn = nullptr;
+}
+
+void Renderer::RequestScreenshot(const std::string& path, uint64_t frame) {
+  RequestCapture(frame, [path](const RenderImage& image) {
+    if (image.SavePng(path)) Core::Log::Info("Screenshot saved to {}", path);
+  });
+}
+
+void Renderer::RequestCapture(uint64_t frame, std::function<void(const RenderImage&)> callback) {
+  _captures.push_back({frame, std::move(callback)});
+}
+
+void Renderer::AddCamera(Camera* camera) {
+  if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) _cameras.push_back(camera);
+  _camerasDirty = true;
+}
+
+void Renderer::RemoveCamera(Camera* camera) {
+  std::erase(_cameras, camera);
+  std::erase(_sorted, camera);
+  _offscreen.erase(camera);
+}
+
+const std::vector<Camera*>& Renderer::Cameras() {
+  if (_camerasDirty) SortCameras();
+  return _sorted;
+}
+
+void Renderer::SortCameras() {
+  _sorted = _cameras;
+  std::stable_sort(_sorted.begin(), _sorted.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
+  _camerasDirty = false;
+}
+
+void Renderer::AddRenderer(WorldRenderer* r) {
+  if (r->_rendererIndex >= 0) return;
+  r->_rendererIndex = static_cast<int32_t>(_renderers.size());
+  _renderers.push_back(r);
+  _serials.push_back(_nextSerial++);
+  ++_rendererCount;
+}
+
+void Renderer::RemoveRenderer(WorldRenderer* r) {
+  if (r->_rendererIndex < 0) return;
+  _renderers[static_cast<size_t>(r->_rendererIndex)] = nullptr;
+  r->_rendererIndex = -1;
+  --_rendererCount;
+  _renderersDirty = true;
+}
+
+void Renderer::Render() {
+  _stats = {};
+  Window* window = Window::TryCurrent();
+  SDL_Renderer* sdl = window ? window->SdlRenderer() : nullptr;
+  if (!sdl) return;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(sdl, &width, &height);
+  SDL_SetRenderTarget(sdl, nullptr);
+  SDL_RenderSetClipRect(sdl, nullptr);
+
+  // Cameras may change depth at any time; drawing order is taken fresh each frame.
+  SortCameras();
+  const Camera* first = nullptr;
+  for (Camera* c : _sorted)
+    if (c->IsActiveAndEnabled()) {
+      first = c;
+      break;
+    }
+  bool covered = first && first->ClearFlags != CameraClear::Nothing && first->Viewport == Core::Rect{0, 0, 1, 1} &&
+                 !first->HasPostRenderHook();
+  if (!covered) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+  }
+  auto cameras = _sorted;  // a hook may disable a camera
+  for (Camera* c : cameras) {
+    if (std::find(_sorted.begin(), _sorted.end(), c) == _sorted.end() || !c->IsActiveAndEnabled()) continue;
+    RenderCamera(*c, sdl, width, height);
+    ++_stats.Cameras;
+  }
+
+  std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
+  {
+    RenderContext context(sdl, width, height);
+    size_t count = _passes.size();
+    for (size_t i = 0; i < count; ++i) {
+      auto fn = _passes[i].Fn;  // a pass may add passes
+      if (!fn) continue;
+      try {
+        fn(context);
+      } catch (const std::exception& e) {
+        Core::Log::Exception(e, "render pass");
+      }
+    }
+    context.Flush();
+    _stats.DrawCalls += context.DrawCalls();
+  }
+  std::erase_if(_passes, [](const Pass& p) { return !p.Fn; });
+  SDL_RenderSetClipRect(sdl, nullptr);
+
+  RunCaptures(sdl, width, height);
+  SDL_RenderPresent(sdl);
+
+  if (_renderersDirty) {
+    size_t w = 0;
+    for (size_t i = 0; i < _renderers.size(); ++i) {
+      if (!_renderers[i]) continue;
+      _renderers[i]->_rendererIndex = static_cast<int32_t>(w);
+      _serials[w] = _serials[i];
+      _renderers[w++] = _renderers[i];
+    }
+    _renderers.resize(w);
+    _serials.resize(w);
+    _renderersDirty = false;
+  }
+}
+
+void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int height) {
+  const Core::Rect& vp = camera.Viewport;
+  Core::Rect rect{vp.x * width, vp.y * height, vp.width * width, vp.height * height};
+  int rw = std::max(1, static_cast<int>(std::lround(rect.width)));
+  int rh = std::max(1, static_cast<int>(std::lround(rect.height)));
+  SDL_Rect sdlRect{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(height - rect.YMax())), rw, rh};
+  const bool offscreen = camera.HasPostRenderHook();
+  Offscreen* off = nullptr;
+  if (offscreen) {
+    off = &_offscreen[&camera];
+    if (!off->Target || off->Target->Width() != rw || off->Target->Height() != rh) {
+      off->Target = Texture::CreateRenderTarget(rw, rh, "camera image");
+      off->Shown = Texture::CreateBlank(rw, rh, "camera output");
+    }
+    SDL_Texture* target = off->Target->GpuTexture(sdl);
+    if (!target || SDL_SetRenderTarget(sdl, target) != 0) {
+      Core::Log::Error("Camera '{}' could not draw offscreen: {}", camera.GetSceneObject().Name(), SDL_GetError());
+      return;
+    }
+  }
+
+  World* world = World::TryCurrent();
+  Scene* scene = world ? &world->ActiveScene() : nullptr;
+  Core::Color clear = camera.ClearFlags == CameraClear::SolidColor ? camera.BackgroundColor
+                      : scene                                      ? scene->Settings.Background
+                                                                   : Core::Color::Black();
+  SDL_Color c = RenderContext::ToSdl(clear);
+  if (offscreen) {
+    if (camera.ClearFlags == CameraClear::Nothing) c = {0, 0, 0, 0};
+    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(sdl);
+  } else {
+    SDL_RenderSetClipRect(sdl, &sdlRect);
+    if (camera.ClearFlags != CameraClear::Nothing) {
+      SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 255);
+      // A clear ignores the clip rectangle but is the fastest fill on every backend.
+      if (sdlRect.x <= 0 && sdlRect.y <= 0 && sdlRect.w >= width && sdlRect.h >= height) {
+        SDL_RenderClear(sdl);
+      } else {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(sdl, &sdlRect);
+      }
+    }
+  }
+
+  Core::Rect viewRect = offscreen ? Core::Rect{0, 0, static_cast<float>(rw), static_cast<float>(rh)} : rect;
+  float outputHeight = offscreen ? static_cast<float>(rh) : static_cast<float>(height);
+  CameraView view(camera, viewRect, outputHeight);
+
+  // Collect what this camera sees; everything else costs one bounds test.
+  _visible.clear();
+  const uint32_t mask = camera.CullingMask;
+  for (size_t i = 0; i < _renderers.size(); ++i) {
+    WorldRenderer* r = _renderers[i];
+    if (!r || !((mask >> r->GetSceneObject().Layer()) & 1u)) continue;
+    Bounds b;
+    if (!r->WorldBounds(b)) continue;
+    if (!view.Sees(b)) {
+      ++_stats.Culled;
+      continue;
+    }
+    long key = std::lround(static_cast<double>(view.DepthOf(b.Center())) * 1000.0);
+    _visible.push_back({r, key, r->SortingOrder, _serials[i]});
+  }
+  std::sort(_visible.begin(), _visible.end(), [](const Visible& a, const Visible& b) {
+    if (a.DepthKey != b.DepthKey) return a.DepthKey > b.DepthKey;
+    if (a.Order != b.Order) return a.Order < b.Order;
+    return a.Serial < b.Serial;
+  });
+
+  const FogSettings* fog = scene && scene->Settings.Fog.Enabled ? &scene->Settings.Fog : nullptr;
+  {
+    RenderContext context(sdl, offscreen ? rw : width, static_cast<int>(outputHeight));
+    WorldDrawContext draw(context, view, fog);
+    for (const Visible& v : _visible) {
+      if (v.R->_rendererIndex < 0) continue;  // disabled by an earlier draw
+      try {
+        v.R->Draw(draw);
+      } catch (const std::exception& e) {
+        Core::Log::Exception(e, "drawing '" + v.R->GetSceneObject().Name() + "'");
+      }
+    }
+    context.Flush();
+    _stats.Drawn += static_cast<int>(_visible.size());
+    _stats.Quads += draw.Quads();
+    _stats.DrawCalls += context.DrawCalls();
+  }
+  SDL_RenderSetClipRect(sdl, nullptr);
+  if (!offscreen) return;
+
+  off->Source.Resize(rw, rh);
+  SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, off->Source.Data(), off->Source.Pitch());
+  off->Destination.Resize(rw, rh);
+  try {
+    camera.GetPostRenderHook()(off->Source, off->Destination);
+  } catch (const std::exception& e) {
+    Core::Log::Exception(e, "post-render hook of '" + camera.GetSceneObject().Name() + "'");
+    off->Destination.CopyFrom(off->Source);
+  }
+  SDL_SetRenderTarget(sdl, nullptr);
+  if (off->Destination.Width() != rw || off->Destination.Height() != rh) {
+    Core::Log::Error("Post-render hook of '{}' resized its destination; the image is not shown",
+                     camera.GetSceneObject().Name());
+    return;
+  }
+  SDL_Surface* shown = off->Shown->Surface();
+  for (int y = 0; y < rh; ++y)
+    std::memcpy(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch,
+                off->Destination.Data() + y * off->Destination.Pitch(), static_cast<size_t>(rw) * 4);
+  off->Shown->MarkPixelsChanged();
+  if (SDL_Texture* t = off->Shown->GpuTexture(sdl)) {
+    SDL_SetTextureBlendMode(t, camera.ClearFlags == CameraClear::Nothing ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl, t, nullptr, &sdlRect);
+  }
+}
+
+void Renderer::RunCaptures(SDL_Renderer* sdl, int width, int height) {
+  if (_captures.empty()) return;
+  uint64_t frame = Time::FrameCount();
+  std::vector<Capture> due;
+  for (auto it = _captures.begin(); it != _captures.end();) {
+    if (it->Frame == 0 || it->Frame == frame) {
+      due.push_back(std::move(*it));
+      it = _captures.erase(it);
+    } else if (it->Frame < frame) {
+      Core::Log::Warning("A capture of frame {} was asked for after that frame was drawn", it->Frame);
+      it = _captures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (due.empty()) return;
+  _captureImage.Resize(width, height);
+  if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, _captureImage.Data(), _captureImage.Pitch()) != 0) {
+    Core::Log::Error("The frame could not be read back: {}", SDL_GetError());
+    return;
+  }
+  for (auto& c : due) {
+    try {
+      c.Callback(_captureImage);
+    } catch (const std::exception& e) {
+      Core::Log::Exception(e, "frame capture");
+    }
+  }
+}
+
+}  // namespace Engine

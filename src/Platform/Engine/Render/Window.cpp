@@ -1,0 +1,199 @@
+#include "Platform/Engine/Render/Window.h"
+
+#include "Platform/Core/Log.h"
+#include "Platform/Engine/Application.h"
+#include "Platform/Engine/Render/Texture.h"
+#include "Platform/Engine/Screen.h"
+#include "Platform/Engine/Sdl.h"
+
+#include <cstring>
+
+namespace Engine {
+
+Window::Window() {
+  _eventListener = SdlSystem::Current().AddEventListener([this](const SDL_Event& e) { OnEvent(e); });
+}
+
+Window::~Window() {
+  if (auto* app = Application::TryCurrent())
+    if (auto* sdl = app->TryService<SdlSystem>()) sdl->RemoveEventListener(_eventListener);
+  Destroy();
+}
+
+Window& Window::Open(const WindowOptions& options) {
+  Window& w = Application::Current().Service<Window>();
+  if (!w.IsOpen()) w.Create(options);
+  return w;
+}
+
+Window* Window::TryCurrent() {
+  Application* app = Application::TryCurrent();
+  Window* w = app ? app->TryService<Window>() : nullptr;
+  return w && w->IsOpen() ? w : nullptr;
+}
+
+std::string Window::RendererName() const {
+  SDL_RendererInfo info;
+  if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0) return "";
+  return info.name;
+}
+
+bool Window::Create(const WindowOptions& options) {
+  SdlSystem& sdl = SdlSystem::Current();
+  sdl.Require(SDL_INIT_EVENTS);
+  bool videoOk = sdl.Require(SDL_INIT_VIDEO);
+  const char* driver = videoOk ? SDL_GetCurrentVideoDriver() : nullptr;
+  bool headless = options.Headless || !videoOk || !driver || std::strcmp(driver, "dummy") == 0 ||
+                  std::strcmp(driver, "offscreen") == 0;
+  _fullscreen = options.Fullscreen;
+  if (headless) return CreateHeadless(options.Width, options.Height);
+
+  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  _window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.Width,
+                             options.Height, flags);
+  if (!_window) {
+    Core::Log::Warning("No window could be opened ({}); drawing headless", SDL_GetError());
+    return CreateHeadless(options.Width, options.Height);
+  }
+  uint32_t rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (options.VSync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+  _renderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+  if (!_renderer) {
+    Core::Log::Warning("No GPU renderer ({}); using the software renderer", SDL_GetError());
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!_renderer) {
+    Core::Log::Error("No renderer could be made: {}", SDL_GetError());
+    SDL_DestroyWindow(_window);
+    _window = nullptr;
+    return false;
+  }
+  _focused = (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  RefreshScreen();
+  Core::Log::Info("Window {}x{} ({} renderer)", Screen::Width(), Screen::Height(), RendererName());
+  return true;
+}
+
+bool Window::CreateHeadless(int width, int height) {
+  _headless = true;
+  width = width > 0 ? width : Screen::kDefaultWidth;
+  height = height > 0 ? height : Screen::kDefaultHeight;
+  // ARGB8888 is the format SDL's software blitters are fastest on.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!renderer) {
+    Core::Log::Error("The headless renderer could not be made: {}", SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return false;
+  }
+  if (_renderer) {
+    Texture::ForgetRenderer(_renderer);
+    SDL_DestroyRenderer(_renderer);
+  }
+  if (_surface) SDL_FreeSurface(_surface);
+  _surface = surface;
+  _renderer = renderer;
+  Screen::SetSize(width, height, 1.0f);
+  return true;
+}
+
+void Window::Destroy() {
+  if (_renderer) {
+    Texture::ForgetRenderer(_renderer);
+    SDL_DestroyRenderer(_renderer);
+    _renderer = nullptr;
+  }
+  if (_surface) SDL_FreeSurface(_surface);
+  _surface = nullptr;
+  if (_window) SDL_DestroyWindow(_window);
+  _window = nullptr;
+}
+
+void Window::RefreshScreen() {
+  if (!_window || !_renderer) return;
+  int pw = 0, ph = 0, w = 0, h = 0;
+  SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+  SDL_GetWindowSize(_window, &w, &h);
+  Screen::SetSize(pw, ph, w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f);
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (_fullscreen == fullscreen) return;
+  _fullscreen = fullscreen;
+  if (!_window) return;
+  if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Core::Log::Warning("Fullscreen could not be {}: {}", fullscreen ? "entered" : "left", SDL_GetError());
+  RefreshScreen();
+}
+
+void Window::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  if (_headless) {
+    CreateHeadless(width, height);
+    return;
+  }
+  if (!_window) return;
+  SDL_SetWindowSize(_window, width, height);
+  RefreshScreen();
+}
+
+uint32_t Window::AddFocusListener(FocusListener listener) {
+  uint32_t id = _nextListenerId++;
+  _focusListeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Window::RemoveFocusListener(uint32_t id) {
+  std::erase_if(_focusListeners, [id](const auto& p) { return p.first == id; });
+}
+
+void Window::SetFocused(bool focused) {
+  if (_focused == focused) return;
+  _focused = focused;
+  auto listeners = _focusListeners;  // a listener may remove itself
+  for (auto& [id, fn] : listeners) {
+    try {
+      fn(focused);
+    } catch (const std::exception& e) {
+      Core::Log::Exception(e, "focus listener");
+    }
+  }
+}
+
+void Window::OnEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      Application::Current().Quit(0);
+      break;
+    case SDL_WINDOWEVENT: {
+      // Synthetic events (tests) carry no window id.
+      if (_window && e.window.windowID != 0 && e.window.windowID != SDL_GetWindowID(_window)) break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Application::Current().Quit(0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetFocused(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetFocused(false);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          RefreshScreen();
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!_fullscreen);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace Engine

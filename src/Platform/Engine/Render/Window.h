@@ -1,0 +1,81 @@
+// The window and the SDL renderer everything draws through.
+//
+// Window::Open (called once by the program, or by a test) makes the window: portrait
+// 540×960 by default, resizable, high-DPI aware; Screen gets the drawable size in pixels
+// and the pixel scale (drawable pixels per window point). With a display it uses a GPU
+// renderer with vsync, falling back to SDL's software renderer. Headless (the "dummy" or
+// "offscreen" video driver, or Headless set) there is no window on screen: the software
+// renderer draws into a surface of the requested size, pixel for pixel the same on every run.
+//
+// Events come from SdlSystem's pump: closing the window (or SDL_QUIT) quits the
+// application with code 0; F11 toggles fullscreen; focus changes reach the focus
+// listeners (the game opens its pause menu when focus is lost).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct WindowOptions {
+  std::string Title = "TowerStack";
+  int Width = 540;  // window points (pixels when headless)
+  int Height = 960;
+  bool Fullscreen = false;
+  bool VSync = true;
+  bool Headless = false;  // forced; also chosen for the dummy/offscreen video drivers
+};
+
+class Window {
+ public:
+  Window();
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the application's window (once; later calls return the open one).
+  static Window& Open(const WindowOptions& options = {});
+  // The open window, or nullptr.
+  static Window* TryCurrent();
+
+  bool IsOpen() const { return _renderer != nullptr; }
+  bool IsHeadless() const { return _headless; }
+  SDL_Renderer* SdlRenderer() const { return _renderer; }
+  SDL_Window* SdlWindow() const { return _window; }
+  // Name of the SDL render driver in use ("software", "opengl", ...).
+  std::string RendererName() const;
+
+  void SetFullscreen(bool fullscreen);
+  bool IsFullscreen() const { return _fullscreen; }
+  // Window points; headless, the drawing surface's pixels.
+  void SetSize(int width, int height);
+  bool HasFocus() const { return _focused; }
+
+  using FocusListener = std::function<void(bool focused)>;
+  uint32_t AddFocusListener(FocusListener listener);
+  void RemoveFocusListener(uint32_t id);
+
+ private:
+  bool Create(const WindowOptions& options);
+  bool CreateHeadless(int width, int height);
+  void Destroy();
+  void OnEvent(const SDL_Event& event);
+  void RefreshScreen();
+  void SetFocused(bool focused);
+
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  SDL_Surface* _surface = nullptr;  // headless drawing surface
+  bool _headless = false;
+  bool _fullscreen = false;
+  bool _focused = true;
+  uint32_t _eventListener = 0;
+  uint32_t _nextListenerId = 1;
+  std::vector<std::pair<uint32_t, FocusListener>> _focusListeners;
+};
+
+}  // namespace Engine
