@@ -7,7 +7,7 @@
 #include "Platform/Engine/SceneLoader.h"
 #include "Platform/Engine/Screen.h"
 #include "Platform/Engine/Sdl.h"
-#include "RenderFixture.h"
+#include "Support/RenderFixture.h"
 
 #include <SDL_image.h>
 

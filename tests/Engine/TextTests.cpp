@@ -1,6 +1,6 @@
 #include "Platform/Engine/Render/RenderContext.h"
 #include "Platform/Engine/Render/Text.h"
-#include "RenderFixture.h"
+#include "Support/RenderFixture.h"
 
 #include <SDL_ttf.h>
 
