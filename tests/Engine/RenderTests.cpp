@@ -1,4 +1,5 @@
 #include "Platform/Core/Random.h"
+#include "Platform/Engine/FieldReader.h"
 #include "Platform/Engine/Render/LineRenderer.h"
 #include "Platform/Engine/Render/ParticleSystem.h"
 #include "Platform/Engine/Render/RenderContext.h"
@@ -6,7 +7,7 @@
 #include "Platform/Engine/SceneLoader.h"
 #include "Platform/Engine/Screen.h"
 #include "Platform/Engine/Sdl.h"
-#include "RenderFixture.h"
+#include "Support/RenderFixture.h"
 
 #include <SDL_image.h>
 
@@ -232,7 +233,8 @@ TEST_F(RenderTest, CullingDrawsOnlyWhatTheCameraSees) {
     Camera& camera = MakeCamera({0, 0, -10}, orthographic);
     camera.FieldOfView = 2 * std::atan(0.5f) * Core::Mathf::Rad2Deg;  // half height 5 at depth 10, like ortho
     auto& tower = SceneObject::Create("Tower");
-    for (int i = 0; i < 1000; ++i) MakeSprite("white", {0, static_cast<float>(i - 500), 0}, 0.5f, &tower.GetTransform());
+    for (int i = 0; i < 1000; ++i)
+      MakeSprite("white", {0, static_cast<float>(i - 500), 0}, 0.5f, &tower.GetTransform());
     app.Step();
     const auto& stats = Renderer::Current().LastFrame();
     EXPECT_EQ(stats.Drawn, 11);  // y from -5 to 5
@@ -302,6 +304,8 @@ TEST_F(RenderTest, CameraOrderClearAndViewport) {
 TEST_F(RenderTest, PostRenderHookReceivesTheImageAndWritesWhatIsShown) {
   Camera& camera = MakeCamera();
   MakeSprite("white", {0, 0, 0}, 2);
+  MakeSprite("red", {3, 3, 0}, 2);  // colours catch channel-order mistakes in the round trip
+  camera.BackgroundColor = Core::Color(0, 0, 1);
   RenderImage plain = Capture();
 
   Pixel seen;
@@ -310,19 +314,22 @@ TEST_F(RenderTest, PostRenderHookReceivesTheImageAndWritesWhatIsShown) {
     for (int y = 0; y < source.Height(); ++y)
       for (int x = 0; x < source.Width(); ++x) {
         Pixel p = source.At(x, y);
-        destination.Set(x, y, {static_cast<uint8_t>(255 - p.R), static_cast<uint8_t>(255 - p.G),
-                               static_cast<uint8_t>(255 - p.B), 255});
+        destination.Set(
+            x, y,
+            {static_cast<uint8_t>(255 - p.R), static_cast<uint8_t>(255 - p.G), static_cast<uint8_t>(255 - p.B), 255});
       }
   });
   RenderImage inverted = Capture();
   EXPECT_EQ(seen, kWhite);
   EXPECT_EQ(inverted.AtScreen(100, 100), kBlack);
-  EXPECT_EQ(inverted.AtScreen(10, 10), kWhite);
+  EXPECT_EQ(inverted.AtScreen(10, 10), (Pixel{255, 255, 0, 255}));
+  EXPECT_EQ(inverted.AtScreen(160, 160), (Pixel{0, 255, 255, 255}));
 
   camera.SetPostRenderHook([](const RenderImage& source, RenderImage& destination) { destination.CopyFrom(source); });
   RenderImage through = Capture();
   EXPECT_EQ(0, std::memcmp(plain.Data(), through.Data(), static_cast<size_t>(plain.Pitch()) * plain.Height()));
 
+  EXPECT_EQ(through.AtScreen(160, 160), kRed);
   camera.SetPostRenderHook({});
   EXPECT_EQ(Capture().AtScreen(100, 100), kWhite);
 }
@@ -358,7 +365,8 @@ TEST_F(RenderTest, MissingOrBrokenTextureIsAPlaceholderAndAnError) {
     ASSERT_TRUE(sprite && sprite->Tex);
     EXPECT_TRUE(sprite->Tex->IsPlaceholder());
     bool named = false;
-    for (auto& e : log.Entries()) named |= e.Level == Core::LogLevel::Error && e.Message.find(name) != std::string::npos;
+    for (auto& e : log.Entries())
+      named |= e.Level == Core::LogLevel::Error && e.Message.find(name) != std::string::npos;
     EXPECT_TRUE(named);
   }
   MakeCamera();
@@ -452,6 +460,61 @@ TEST_F(RenderTest, WindowEventsQuitAndFocusAndFullscreen) {
   e.window.event = SDL_WINDOWEVENT_CLOSE;
   send(e);
   EXPECT_TRUE(app.App().IsQuitting());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderTest, ComponentsReadTheirFieldsFromJson) {
+  WritePng("stripes", 4, 2, kWhite);
+  UseAssets();
+  auto doc = SceneLoader::Parse(R"({"name": "Rig", "children": [
+    {"name": "Cam", "components": [{"type": "Camera", "projection": "orthographic", "orthographicSize": 7.5,
+      "near": 0.1, "far": 50, "depth": 3, "clearFlags": "solidColor", "backgroundColor": "#102030",
+      "cullingLayers": [0, 5], "viewport": [0, 0.5, 1, 0.5]}]},
+    {"name": "Cable", "components": [{"type": "LineRenderer", "points": [[0, 0, 0], [1, 2]], "useWorldSpace": false,
+      "width": 0.2, "color": "#FF0000", "texture": "stripes", "textureMode": "tile", "sortingOrder": 4}]},
+    {"name": "Puff", "components": [{"type": "ParticleSystem", "duration": 2, "looping": true, "playOnAwake": false,
+      "startLifetime": [0.5, 1.5], "startSpeed": 3, "startSize": 0.3, "startColor": "#FFFFFF", "endColor": "#FFFFFF00",
+      "gravityModifier": 1, "rateOverTime": 5, "bursts": [{"time": 0.5, "count": 3}, {"time": 0, "count": 8}],
+      "spreadAngle": 90, "maxParticles": 50}]}]})",
+                                "rig.json");
+  SceneObject& rig = app.World().Loader().BuildObject(doc, *doc, "rig.json", "", nullptr, nullptr);
+  auto* cam = rig.GetTransform().Find("Cam")->GetSceneObject().GetComponent<Camera>();
+  EXPECT_TRUE(cam->Orthographic);
+  EXPECT_EQ(cam->OrthographicSize, 7.5f);
+  EXPECT_EQ(cam->Depth, 3);
+  EXPECT_EQ(cam->ClearFlags, CameraClear::SolidColor);
+  EXPECT_EQ(cam->CullingMask, (1u << 0) | (1u << 5));
+  EXPECT_EQ(cam->Viewport, (Core::Rect{0, 0.5f, 1, 0.5f}));
+  EXPECT_EQ(cam->PixelRect(), (Core::Rect{0, 100, 200, 100}));
+  auto* line = rig.GetTransform().Find("Cable")->GetSceneObject().GetComponent<LineRenderer>();
+  EXPECT_EQ(line->PositionCount(), 2);
+  EXPECT_EQ(line->Positions()[1], (Core::Vector3{1, 2, 0}));
+  EXPECT_FALSE(line->UseWorldSpace);
+  EXPECT_EQ(line->TextureMode, LineTextureMode::Tile);
+  EXPECT_EQ(line->GetTexture()->Width(), 4);
+  EXPECT_EQ(line->SortingOrder, 4);
+  auto* puff = rig.GetTransform().Find("Puff")->GetSceneObject().GetComponent<ParticleSystem>();
+  EXPECT_TRUE(puff->Looping);
+  EXPECT_FALSE(puff->IsPlaying()) << "playOnAwake false";
+  EXPECT_EQ(puff->StartLifetime.Min, 0.5f);
+  EXPECT_EQ(puff->StartLifetime.Max, 1.5f);
+  EXPECT_EQ(puff->StartSpeed.Min, 3);
+  EXPECT_EQ(puff->EndColor.a, 0);
+  ASSERT_EQ(puff->Bursts.size(), 2u);
+  EXPECT_EQ(puff->Bursts[0].Count, 8) << "sorted by time";
+
+  // A misspelt field is a load error naming it.
+  auto bad =
+      SceneLoader::Parse(R"({"name": "X", "components": [{"type": "SpriteRenderer", "colour": "#FFFFFF"}]})", "x.json");
+  try {
+    app.World().Loader().BuildObject(bad, *bad, "x.json", "", nullptr, nullptr);
+    FAIL() << "expected a LoadError";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("colour"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "Platform/Engine/Render/RenderContext.h"
 #include "Platform/Engine/Render/Text.h"
-#include "RenderFixture.h"
+#include "Support/RenderFixture.h"
 
 #include <SDL_ttf.h>
 
@@ -25,8 +25,9 @@ class TextTest : public Testing::RenderFixture {
   }
 
   // Lit (non-black) pixels in [x0, x1) × [y0, y1) (screen coordinates).
-  static int Lit(const RenderImage& image, int x0, int y0, int x1, int y1,
-                 std::function<bool(Pixel)> pred = [](Pixel p) { return p.R + p.G + p.B > 60; }) {
+  static int Lit(
+      const RenderImage& image, int x0, int y0, int x1, int y1,
+      std::function<bool(Pixel)> pred = [](Pixel p) { return p.R + p.G + p.B > 60; }) {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(image.Height(), y1); ++y)
       for (int x = std::max(0, x0); x < std::min(image.Width(), x1); ++x) n += pred(image.AtScreen(x, y));
@@ -95,7 +96,8 @@ TEST_F(TextTest, AlignmentAndWordWrap) {
   Core::Vector2 wrapped = text.Measure(*font, "正在载入正在载入正在载入", style, one * 3.5f);
   EXPECT_LE(wrapped.x, one * 3.5f);
   EXPECT_GT(wrapped.y, lineHeight * 3.5f) << "12 CJK characters, 3 per line";
-  Core::Vector2 words = text.Measure(*font, "hello world again", style, text.Measure(*font, "hello world", style).x + 1);
+  Core::Vector2 words =
+      text.Measure(*font, "hello world again", style, text.Measure(*font, "hello world", style).x + 1);
   EXPECT_NEAR(words.x, text.Measure(*font, "hello world", style).x, 1.0f);
   EXPECT_GT(words.y, lineHeight * 1.5f);
   EXPECT_GT(text.Measure(*font, "a\nb", TextStyle{}).y, text.Measure(*font, "a", TextStyle{}).y * 1.5f);

@@ -2,6 +2,7 @@
 #include "Platform/Engine/AssetSource.h"
 #include "Platform/Engine/ComponentRegistry.h"
 #include "Platform/Engine/FieldReader.h"
+#include "Platform/Engine/Physics/Physics.h"
 #include "Support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,11 @@ class PoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::ComponentRegistry::Register<Effect>("TestEffect");
+    Engine::RegisterPhysicsTypes();
     std::filesystem::create_directories(assets.Path() + "/Prefabs");
     std::ofstream(assets.Path() + "/Prefabs/PF_Box.prefab.json")
-        << R"({"name": "PF_Box", "position": [3, 4, 0], "children": [{"name": "Inner"}]})";
+        << R"({"name": "PF_Box", "position": [3, 4, 0], "children": [{"name": "Inner"}],
+               "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [0.8, 0.8]}]})";
     std::ofstream(assets.Path() + "/Prefabs/Spark.prefab.json")
         << R"({"name": "Spark", "components": [{"type": "TestEffect"}]})";
     app.World().SetAssetSource(std::make_shared<Engine::DirectoryAssetSource>(assets.Path()));
@@ -39,6 +42,7 @@ TEST_F(PoolTest, ReleasedItemsAreParkedAndGettingThemAgainOnlyReactivates) {
   auto item = pool->Get();
   ASSERT_TRUE(item);
   EXPECT_TRUE(item->ActiveInHierarchy());
+  EXPECT_FALSE(item->GetComponent<Engine::Rigidbody>()->IsKinematic());
   EXPECT_EQ(item->GetTransform().Position(), Core::Vector3(3, 4, 0)) << "placed where the template says";
 
   Engine::SceneObject& parent = Engine::SceneObject::Create("parent");
@@ -51,6 +55,7 @@ TEST_F(PoolTest, ReleasedItemsAreParkedAndGettingThemAgainOnlyReactivates) {
   EXPECT_TRUE(Core::Vector3::Approximately(item->GetTransform().Position(), {0, -1000, 0}, 1e-3f));
   EXPECT_EQ(item->GetTransform().Rotation(), Core::Quaternion::Identity());
   EXPECT_EQ(item->GetTransform().LocalScale(), Core::Vector3::One());
+  EXPECT_TRUE(item->GetComponent<Engine::Rigidbody>()->IsKinematic()) << "a parked room does not fall";
 
   auto again = pool->Get();
   EXPECT_EQ(again, item) << "reused, not a new copy";

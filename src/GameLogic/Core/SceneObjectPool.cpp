@@ -1,5 +1,7 @@
 #include "GameLogic/Core/SceneObjectPool.h"
 
+#include "Platform/Engine/Physics/Rigidbody.h"
+
 namespace GameLogic {
 
 void SceneObjectPool::Park(Engine::SceneObject& object, bool parkBody) {
@@ -8,7 +10,8 @@ void SceneObjectPool::Park(Engine::SceneObject& object, bool parkBody) {
   t.SetPosition({0, -1000, 0});
   t.SetRotation(Core::Quaternion::Identity());
   t.SetLocalScale(Core::Vector3::One());
-  (void)parkBody;  // the physics body is parked once the physics layer lands
+  if (parkBody)
+    if (auto* body = object.GetComponent<Engine::Rigidbody>()) body->SetIsKinematic(true);
   object.SetActive(false);
 }
 

@@ -17,6 +17,7 @@ std::atomic<bool> Application::_signalStop{false};
 Application::Application(ApplicationOptions options) : _options(std::move(options)) {
   if (_current) throw std::logic_error("Only one application may exist at a time");
   _current = this;
+  ++_generation;
   _signalStop = false;
   Time::Reset();
   Screen::Reset();

@@ -54,6 +54,9 @@ class Application {
 
   static Application& Current();
   static Application* TryCurrent() { return _current; }
+  // Counts applications made in this process: caches keyed to one application (tests make
+  // many) compare it to notice a new one.
+  static uint64_t Generation() { return _generation; }
 
   const ApplicationOptions& Options() const { return _options; }
   World& GetWorld() { return *_world; }
@@ -113,6 +116,7 @@ class Application {
 
   static Application* _current;
   static std::atomic<bool> _signalStop;
+  static inline uint64_t _generation = 0;
 
   ApplicationOptions _options;
   std::unique_ptr<World> _world;

@@ -21,11 +21,11 @@ SdlSystem::~SdlSystem() {
 
 SdlSystem& SdlSystem::Current() { return Application::Current().Service<SdlSystem>(); }
 
-bool SdlSystem::Require(uint32_t subsystems) {
+bool SdlSystem::Require(uint32_t subsystems, bool logFailure) {
   uint32_t missing = subsystems & ~SDL_WasInit(subsystems);
   if (!missing) return true;
   if (SDL_InitSubSystem(missing) != 0) {
-    Core::Log::Error("SDL could not start ({:#x}): {}", missing, SDL_GetError());
+    if (logFailure) Core::Log::Error("SDL could not start ({:#x}): {}", missing, SDL_GetError());
     return false;
   }
   _initialised |= missing;

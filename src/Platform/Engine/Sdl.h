@@ -21,8 +21,9 @@ class SdlSystem {
 
   static SdlSystem& Current();
 
-  // Initialises the subsystems if needed; false (with an Error logged) when SDL refuses.
-  bool Require(uint32_t subsystems);
+  // Initialises the subsystems if needed; false when SDL refuses (with an Error logged,
+  // unless the caller has a fallback and reports the failure itself).
+  bool Require(uint32_t subsystems, bool logFailure = true);
   bool Has(uint32_t subsystems) const { return (SDL_WasInit(subsystems) & subsystems) == subsystems; }
 
   using EventListener = std::function<void(const SDL_Event&)>;

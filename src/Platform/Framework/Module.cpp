@@ -23,6 +23,11 @@ ModuleSystem::~ModuleSystem() {
 
 ModuleSystem& ModuleSystem::Current() { return Engine::Application::Current().Service<ModuleSystem>(); }
 
+ModuleSystem* ModuleSystem::TryCurrent() {
+  auto* app = Engine::Application::TryCurrent();
+  return app ? &app->Service<ModuleSystem>() : nullptr;
+}
+
 void ModuleSystem::Add(std::type_index type, std::unique_ptr<Module> module) {
   Module* raw = module.get();
   _byType[type] = raw;

@@ -31,6 +31,8 @@ class ModuleSystem {
   ~ModuleSystem();
 
   static ModuleSystem& Current();
+  // nullptr when no application exists.
+  static ModuleSystem* TryCurrent();
 
   template <class T>
   static T& Get() {

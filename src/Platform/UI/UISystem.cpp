@@ -1,6 +1,12 @@
 #include "Platform/UI/UISystem.h"
 
 #include "Platform/Engine/Application.h"
+#include "Platform/Engine/Assets.h"
+#include "Platform/Engine/Input/Input.h"
+#include "Platform/Engine/Render/RenderContext.h"
+#include "Platform/Engine/Render/Renderer.h"
+#include "Platform/Engine/Render/Text.h"
+#include "Platform/Engine/World.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/RectTransform.h"
 
@@ -10,10 +16,12 @@ namespace UI {
 
 UISystem::UISystem() {
   _hook = Engine::Application::Current().AddHook(Engine::FramePhase::UIPointer, [this] { Frame(); }, 0);
+  _pass = Engine::Renderer::Current().AddPass(kRenderPassOrder, [this](Engine::RenderContext& c) { Draw(c); });
 }
 
 UISystem::~UISystem() {
   if (auto* app = Engine::Application::TryCurrent()) app->RemoveHook(_hook);
+  if (auto* r = Engine::Renderer::TryCurrent()) r->RemovePass(_pass);
 }
 
 UISystem& UISystem::Current() { return Engine::Application::Current().Service<UISystem>(); }
@@ -148,6 +156,60 @@ void UISystem::PointerUp(Core::Vector2 screen, int pointerId) {
   p = Pointer{};
 }
 
-void UISystem::Frame() { LayoutAll(); }
+void UISystem::Frame() {
+  LayoutAll();
+  auto& input = Engine::Input::Current();
+  for (auto& e : input.PointerEvents()) {
+    if (e.Used) continue;
+    int id = e.PointerId < 0 ? 0 : e.PointerId;
+    switch (e.Type) {
+      case Engine::PointerEventType::Down:
+        PointerDown(e.Position, id);
+        // Touches on a UI target are the UI's; the game sees the rest.
+        if (_pointers[std::clamp(id, 0, 3)].Data.RaycastHit) e.Used = true;
+        break;
+      case Engine::PointerEventType::Move: PointerMove(e.Position, id); break;
+      case Engine::PointerEventType::Up: PointerUp(e.Position, id); break;
+      default: break;
+    }
+  }
+}
+
+namespace {
+Engine::TextStyle StyleOf(const DrawText& t) {
+  Engine::TextStyle s;
+  s.Size = t.SizePixels;
+  s.Color = t.Color;
+  s.Wrap = t.Wrap;
+  s.RichText = t.RichText;
+  int a = static_cast<int>(t.Alignment);
+  s.AlignH = a % 3 == 0 ? Engine::TextAlignH::Left : a % 3 == 1 ? Engine::TextAlignH::Center : Engine::TextAlignH::Right;
+  s.AlignV = a / 3 == 0 ? Engine::TextAlignV::Top : a / 3 == 1 ? Engine::TextAlignV::Middle : Engine::TextAlignV::Bottom;
+  return s;
+}
+}  // namespace
+
+void UISystem::Draw(Engine::RenderContext& context) {
+  _drawList.Clear();
+  BuildDrawList(_drawList);
+  static const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+  for (const DrawItem& item : _drawList.Items) {
+    if (item.Type == DrawItem::Kind::Quad) {
+      const DrawQuad& q = item.Quad;
+      Engine::ScreenVertex v[4];
+      for (int i = 0; i < 4; ++i) v[i] = {q.Corners[i], q.Color, q.Uv[i]};
+      context.DrawTriangles(q.Texture.get(), v, kQuadIndices);
+    } else {
+      const DrawText& t = item.Text;
+      std::shared_ptr<Engine::Font> font;
+      if (t.Font.empty()) {
+        font = Engine::TextRenderer::Current().DefaultFont();
+      } else {
+        font = Engine::World::Current().GetAssets().TryLoad<Engine::Font>(t.Font);
+      }
+      context.DrawText(font.get(), t.Utf8, t.Rect, StyleOf(t));
+    }
+  }
+}
 
 }  // namespace UI

@@ -15,6 +15,10 @@
 #include <functional>
 #include <vector>
 
+namespace Engine {
+class RenderContext;
+}
+
 namespace UI {
 
 class Canvas;
@@ -50,13 +54,18 @@ class UISystem {
 
   // Pixels below which a press-and-move is not yet a drag.
   float DragThreshold = 5.0f;
+  // Order of the canvas pass among the renderer's overlay passes.
+  static constexpr int kRenderPassOrder = 100;
 
  private:
   void Frame();
+  void Draw(Engine::RenderContext& context);
 
   std::vector<Engine::Handle<Canvas>> _canvases;
   uint32_t _cullingMask = 1u << 5;
   uint32_t _hook = 0;
+  uint32_t _pass = 0;
+  DrawList _drawList;
   struct Pointer {
     bool Down = false;
     PointerEventData Data;

@@ -24,7 +24,8 @@ Input::Input() {
   if (!sdl.Has(SDL_INIT_GAMECONTROLLER)) sdl.Require(SDL_INIT_GAMECONTROLLER);
   _listener = sdl.AddEventListener([this](const SDL_Event& e) { OnEvent(e); });
   // After the pump (order -100), before anything reads input this frame.
-  _hook = Application::Current().AddHook(FramePhase::Input, [this] { BeginFrame(); }, -50);
+  _hook = Application::Current().AddHook(
+      FramePhase::Input, [this] { BeginFrame(); }, -50);
 }
 
 Input::~Input() {
@@ -80,22 +81,27 @@ Core::Vector2 Input::FromTouch(float x, float y) {
 void Input::Apply(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID) PointerDown(kMousePointer, FromWindowPoints(e.button.x, e.button.y), e.button.button);
+      if (e.button.which != SDL_TOUCH_MOUSEID)
+        PointerDown(kMousePointer, FromWindowPoints(e.button.x, e.button.y), e.button.button);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID) PointerUp(kMousePointer, FromWindowPoints(e.button.x, e.button.y), e.button.button);
+      if (e.button.which != SDL_TOUCH_MOUSEID)
+        PointerUp(kMousePointer, FromWindowPoints(e.button.x, e.button.y), e.button.button);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID) PointerMove(kMousePointer, FromWindowPoints(e.motion.x, e.motion.y));
       break;
     case SDL_FINGERDOWN:
-      if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) PointerDown(static_cast<int>(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y), 1);
+      if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+        PointerDown(static_cast<int>(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y), 1);
       break;
     case SDL_FINGERUP:
-      if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) PointerUp(static_cast<int>(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y), 1);
+      if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+        PointerUp(static_cast<int>(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y), 1);
       break;
     case SDL_FINGERMOTION:
-      if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) PointerMove(static_cast<int>(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y));
+      if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+        PointerMove(static_cast<int>(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -154,11 +160,13 @@ void Input::PointerUp(int id, Core::Vector2 p, int button) {
 }
 
 bool Input::PointerDownThisFrame() const {
-  return std::any_of(_events.begin(), _events.end(), [](const PointerEvent& e) { return e.Type == PointerEventType::Down; });
+  return std::any_of(_events.begin(), _events.end(),
+                     [](const PointerEvent& e) { return e.Type == PointerEventType::Down; });
 }
 
 bool Input::PointerUpThisFrame() const {
-  return std::any_of(_events.begin(), _events.end(), [](const PointerEvent& e) { return e.Type == PointerEventType::Up; });
+  return std::any_of(_events.begin(), _events.end(),
+                     [](const PointerEvent& e) { return e.Type == PointerEventType::Up; });
 }
 
 bool Input::PrimaryAction() const { return _primaryHeld; }
@@ -208,8 +216,12 @@ void Input::InjectTouch(uint32_t type, Core::Vector2 position, int pointerId) {
   SdlSystem::Current().Dispatch(e);
 }
 
-void Input::InjectPointerDown(Core::Vector2 position, int pointerId) { InjectTouch(SDL_FINGERDOWN, position, pointerId); }
-void Input::InjectPointerMove(Core::Vector2 position, int pointerId) { InjectTouch(SDL_FINGERMOTION, position, pointerId); }
+void Input::InjectPointerDown(Core::Vector2 position, int pointerId) {
+  InjectTouch(SDL_FINGERDOWN, position, pointerId);
+}
+void Input::InjectPointerMove(Core::Vector2 position, int pointerId) {
+  InjectTouch(SDL_FINGERMOTION, position, pointerId);
+}
 void Input::InjectPointerUp(Core::Vector2 position, int pointerId) { InjectTouch(SDL_FINGERUP, position, pointerId); }
 
 void Input::InjectClick(Core::Vector2 position, int pointerId) {

@@ -16,6 +16,9 @@
 // Primary action: space, Enter (either) or the gamepad's south button (A); the game
 // drops a room on it. Window-manager keys (F11) are the window's, but are seen here too.
 //
+// Input is an application service: the program creates it at start-up (Input::Current())
+// so that no early event is lost; the UI toolkit and the game read it from there.
+//
 // Injection (tests, the autoplay bot) builds synthetic SDL events and sends them through
 // SdlSystem::Dispatch, so injected input takes exactly the path of real input. Events that
 // arrive between frames, or during a frame, take effect at the next frame's input phase.
@@ -39,7 +42,7 @@ struct PointerEvent {
   int PointerId = 0;       // kMousePointer, or a finger id
   int Button = 1;          // SDL mouse button (1 = left); 1 for touches
   uint64_t Frame = 0;
-  bool Used = false;       // set by whoever handled it (the UI)
+  bool Used = false;  // set by whoever handled it (the UI)
 };
 
 class Input {

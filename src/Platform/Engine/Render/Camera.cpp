@@ -101,7 +101,7 @@ CameraView::CameraView(const Camera& camera, Core::Rect pixelRect, float outputH
   Orthographic = camera.Orthographic;
   Focal = 1.0f / std::tan(Core::Mathf::Clamp(camera.FieldOfView, 0.01f, 179.0f) * Core::Mathf::Deg2Rad * 0.5f);
   Aspect = pixelRect.height > 0 ? pixelRect.width / pixelRect.height : 1.0f;
-  OrthographicSize = camera.OrthographicSize;
+  OrthographicSize = std::max(camera.OrthographicSize, 1e-4f);
   Near = camera.NearClip;
   Far = camera.FarClip;
 

@@ -84,7 +84,8 @@ void LineRenderer::Deserialize(FieldReader& f) {
   Width = f.Float("width", Width);
   Color = f.Color("color", Color);
   if (f.Has("texture")) _texture = f.Asset<Texture>("texture");
-  TextureMode = static_cast<LineTextureMode>(f.Choice("textureMode", {"stretch", "tile"}, static_cast<int>(TextureMode)));
+  TextureMode =
+      static_cast<LineTextureMode>(f.Choice("textureMode", {"stretch", "tile"}, static_cast<int>(TextureMode)));
   SortingOrder = f.Int("sortingOrder", SortingOrder);
 }
 

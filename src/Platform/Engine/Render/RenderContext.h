@@ -29,7 +29,7 @@ struct TextStyle;
 struct ScreenVertex {
   Core::Vector2 Position;  // screen pixels, origin bottom left
   Core::Color Color = Core::Color::White();
-  Core::Vector2 Uv;        // fraction of the texture, origin bottom left
+  Core::Vector2 Uv;  // fraction of the texture, origin bottom left
 };
 
 class RenderContext {

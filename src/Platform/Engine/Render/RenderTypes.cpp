@@ -37,7 +37,8 @@ std::shared_ptr<Texture> LoadTexture(const std::string& address, AssetSource& so
 
 std::shared_ptr<Sprite> LoadSprite(const std::string& address, AssetSource& source, Assets& assets) {
   std::shared_ptr<Texture> texture = assets.Load<Texture>(address);
-  auto sprite = Sprite::Create(texture, {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())});
+  auto sprite =
+      Sprite::Create(texture, {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())});
   const std::string sidecar = address + ".sprite";
   if (texture->IsPlaceholder() || !source.Contains(sidecar)) return sprite;
 

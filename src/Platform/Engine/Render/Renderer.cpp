@@ -267,8 +267,8 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
   }
   SDL_Surface* shown = off->Shown->Surface();
   for (int y = 0; y < rh; ++y)
-    std::memcpy(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch, off->Destination.Data() + y * off->Destination.Pitch(),
-                static_cast<size_t>(rw) * 4);
+    std::memcpy(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch,
+                off->Destination.Data() + y * off->Destination.Pitch(), static_cast<size_t>(rw) * 4);
   off->Shown->MarkPixelsChanged();
   if (SDL_Texture* t = off->Shown->GpuTexture(sdl)) {
     SDL_SetTextureBlendMode(t, camera.ClearFlags == CameraClear::Nothing ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);

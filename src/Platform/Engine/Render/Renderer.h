@@ -9,6 +9,9 @@
 //      the store SDK its overlay above every canvas;
 //   3. captures and screenshots due this frame read the finished image;
 //   4. present.
+// Fog is the active scene's (Settings.Fog, read every frame): a world renderer's colour is
+// blended towards the fog colour by depth d along the camera's view axis,
+// f = clamp((End - d) / (End - Start)), colour = lerp(fog, colour, f), per vertex.
 // Without an open Window nothing is drawn (the world still runs). The renderer is an
 // application service, created on first use (the first camera or world renderer).
 #pragma once
@@ -58,8 +61,8 @@ class Renderer {
 
   struct FrameStats {
     int Cameras = 0;
-    int Drawn = 0;    // world renderers drawn, summed over cameras
-    int Culled = 0;   // world renderers on a drawn layer but outside the view
+    int Drawn = 0;   // world renderers drawn, summed over cameras
+    int Culled = 0;  // world renderers on a drawn layer but outside the view
     int Quads = 0;
     int DrawCalls = 0;
   };

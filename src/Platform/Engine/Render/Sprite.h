@@ -10,8 +10,8 @@ namespace Engine {
 
 struct Sprite {
   std::shared_ptr<Texture> Tex;
-  Core::Rect Region;                 // pixels, origin at the texture's bottom left
-  Core::Vector2 Pivot{0.5f, 0.5f};   // fraction of the region
+  Core::Rect Region;                // pixels, origin at the texture's bottom left
+  Core::Vector2 Pivot{0.5f, 0.5f};  // fraction of the region
   float PixelsPerUnit = 100.0f;
 
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Core::Rect region,

@@ -248,8 +248,7 @@ const TextRenderer::Glyph* TextRenderer::GetGlyph(Font& font, TTF_Font* face, in
   return &_glyphs.emplace(key, g).first->second;
 }
 
-void TextRenderer::BuildLayout(Font& font, std::string_view text, const TextStyle& style, float maxWidth,
-                               Layout& out) {
+void TextRenderer::BuildLayout(Font& font, std::string_view text, const TextStyle& style, float maxWidth, Layout& out) {
   out.Lines.clear();
   out.Lines.emplace_back();
   TTF_Font* face = font.AtSize(style.Size);
@@ -335,9 +334,9 @@ Core::Vector2 TextRenderer::Measure(Font& font, std::string_view text, const Tex
   BuildLayout(font, text, style, maxWidth, _scratch);
   float w = 0;
   for (auto& l : _scratch.Lines) w = std::max(w, l.Width);
-  float h = _scratch.Lines.empty()
-                ? 0.0f
-                : static_cast<float>(_scratch.Lines.size() - 1) * _scratch.LineHeight + static_cast<float>(_scratch.FontHeight);
+  float h = _scratch.Lines.empty() ? 0.0f
+                                   : static_cast<float>(_scratch.Lines.size() - 1) * _scratch.LineHeight +
+                                         static_cast<float>(_scratch.FontHeight);
   return {w, h};
 }
 
@@ -369,10 +368,8 @@ void TextRenderer::Draw(RenderContext& context, Font& font, std::string_view tex
       float x = x0 + p.X + static_cast<float>(g.OffsetX);
       float u0 = g.X * inv, u1 = (g.X + g.W) * inv, v0 = g.Y * inv, v1 = (g.Y + g.H) * inv;
       float w = static_cast<float>(g.W), h = static_cast<float>(g.H);
-      SDL_Vertex v[4] = {{{x, y}, c, {u0, v0}},
-                         {{x + w, y}, c, {u1, v0}},
-                         {{x + w, y + h}, c, {u1, v1}},
-                         {{x, y + h}, c, {u0, v1}}};
+      SDL_Vertex v[4] = {
+          {{x, y}, c, {u0, v0}}, {{x + w, y}, c, {u1, v0}}, {{x + w, y + h}, c, {u1, v1}}, {{x, y + h}, c, {u0, v1}}};
       context.SubmitQuad(atlas, v);
     }
   }

@@ -57,7 +57,8 @@ std::shared_ptr<Texture> Texture::Placeholder(std::string name) {
 }
 
 std::shared_ptr<Texture> Texture::CreateBlank(int width, int height, std::string name) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     Core::Log::Error("Texture '{}' ({}x{}) could not be made: {}", name, width, height, SDL_GetError());
     return Placeholder(std::move(name));
@@ -106,7 +107,10 @@ SDL_Texture* Texture::GpuTexture(SDL_Renderer* renderer) {
   if (_target) {
     _gpu = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, _width, _height);
   } else if (_surface) {
-    _gpu = SDL_CreateTextureFromSurface(renderer, _surface);
+    // Explicitly RGBA32, so re-uploads of the surface (SDL_UpdateTexture) keep their
+    // channel order on every backend; SDL converts where a backend lacks the format.
+    _gpu = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    if (_gpu) SDL_UpdateTexture(_gpu, nullptr, _surface->pixels, _surface->pitch);
   } else {
     return nullptr;
   }

@@ -44,7 +44,8 @@ void WorldDrawContext::DrawQuad(Texture* texture, const Core::Vector3 (&corners)
       // lerp(fog, tex * color, f) = tex * color * f  +  fog * (1 - f) * texAlpha:
       // the second term is added through the texture's silhouette.
       c = {color.r * f, color.g * f, color.b * f, color.a};
-      fog[i] = {{x, y}, RenderContext::ToSdl({_fogColor.r * (1 - f), _fogColor.g * (1 - f), _fogColor.b * (1 - f), color.a}),
+      fog[i] = {{x, y},
+                RenderContext::ToSdl({_fogColor.r * (1 - f), _fogColor.g * (1 - f), _fogColor.b * (1 - f), color.a}),
                 {uv[i].x, uv[i].y}};
     } else {
       c = Core::Color::Lerp(_fogColor, color, f);

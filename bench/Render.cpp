@@ -98,8 +98,10 @@ void BM_HudText(benchmark::State& state) {
     TextStyle style;
     style.Size = 28;
     for (int i = 0; i < 10; ++i)
-      ctx.DrawText(font.get(), "房屋 " + std::to_string(score % 100 + i) + " <color=#FFCC00>连击 x" + std::to_string(i) + "</color>",
-                   {20, 900.0f - i * 60, 500, 50}, style);
+      ctx.DrawText(
+          font.get(),
+          "房屋 " + std::to_string(score % 100 + i) + " <color=#FFCC00>连击 x" + std::to_string(i) + "</color>",
+          {20, 900.0f - i * 60, 500, 50}, style);
   });
   app->RunFrame();
   uint64_t before = TextRenderer::Current().Rasterisations();

@@ -1,0 +1,16 @@
+// The one way back to the main menu: behind the wipe transition, run the caller's
+// clean-up, load the scene "MainUI", open the main menu, start its music, uncover.
+#pragma once
+
+#include "GameLogic/Core/Singleton.h"
+
+#include <functional>
+
+namespace GameLogic {
+
+class SceneSwitch final : public Singleton<SceneSwitch> {
+ public:
+  void MainUI(std::function<void()> callback);
+};
+
+}  // namespace GameLogic

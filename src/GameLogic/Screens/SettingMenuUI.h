@@ -1,0 +1,39 @@
+// The settings window from the main menu: music and sound volume, the signed-in
+// player's name and avatar, logout, back.
+#pragma once
+
+#include "GameLogic/UI/UIWindow.h"
+
+namespace UI {
+class Button;
+class Image;
+class Slider;
+class Text;
+}  // namespace UI
+
+namespace GameLogic {
+
+class SettingMenuUI final : public UIWindow {
+ public:
+  static WindowAttribute Attribute() { return {UILayer::Top}; }
+
+  void ScriptGenerator() override;
+  void OnRefresh() override;
+  void OnDispose() override;
+
+  void OnSliderMusicChange(float value);
+  void OnSliderAudioChange(float value);
+  void OnClickLogoutBtn();
+  void OnClickBackBtn();
+  Async::Task<void> RefreshAccountInfo();
+
+ private:
+  Engine::Handle<UI::Slider> _sliderMusic;
+  Engine::Handle<UI::Slider> _sliderAudio;
+  Engine::Handle<UI::Image> _imgAvatar;
+  Engine::Handle<UI::Text> _textName;
+  Engine::Handle<UI::Button> _btnLogout;
+  Engine::Handle<UI::Button> _btnBack;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,98 @@
+// Template bodies of UIBase that need UIWidget complete; included by UIWidget.h.
+#pragma once
+
+#include "GameLogic/UI/UIResourceLoader.h"
+
+namespace GameLogic {
+
+std::shared_ptr<IUIResourceLoader> CurrentUIResourceLoader();
+
+template <class T>
+std::shared_ptr<T> UIBase::CreateWidget(Engine::SceneObject* object, bool visible) {
+  auto widget = std::make_shared<T>();
+  if (!widget->CreateImp(*this, object, visible)) return nullptr;
+  return widget;
+}
+
+template <class T>
+std::shared_ptr<T> UIBase::CreateWidgetByPath(Engine::Transform* parent, const std::string& location, bool visible) {
+  auto loader = CurrentUIResourceLoader();
+  Engine::SceneObject* object = loader ? loader->LoadSceneObject(location, parent, "") : nullptr;
+  return CreateWidget<T>(object, visible);
+}
+
+template <class T>
+Async::Task<std::shared_ptr<T>> UIBase::CreateWidgetByPathAsync(Engine::Transform* parent, std::string location,
+                                                                bool visible) {
+  auto loader = CurrentUIResourceLoader();
+  if (!loader) co_return nullptr;
+  // Tearing this element down (its root object freed) cancels the load.
+  Async::CancellationToken token;
+  if (Engine::SceneObject* root = rootObject()) token = Async::CancelOnDestroy(*root);
+  auto load = loader->LoadSceneObjectAsync(std::move(location), parent, token, "");
+  Engine::Handle<Engine::SceneObject> object = co_await std::move(load);
+  co_return CreateWidget<T>(object.Get(), visible);
+}
+
+template <class T>
+std::shared_ptr<T> UIBase::CreateWidgetByTemplate(Engine::SceneObject& templ, Engine::Transform* parent,
+                                                  bool visible) {
+  auto widget = std::make_shared<T>();
+  if (!widget->CreateByTemplate(*this, templ, parent, visible)) return nullptr;
+  return widget;
+}
+
+template <class T>
+void UIBase::AdjustIconNum(WidgetList<T>* list, int number, Engine::Transform* parent, Engine::SceneObject* templ) {
+  WidgetList<T> scratch;
+  WidgetList<T>& items = list ? *list : scratch;
+  while (static_cast<int>(items.size()) < number) {
+    items.push_back(templ ? CreateWidgetByTemplate<T>(*templ, parent, true) : CreateWidgetByType<T>(parent, true));
+  }
+  if (static_cast<int>(items.size()) > number) RemoveUnUseItem<T>(items, number);
+}
+
+template <class T>
+Async::Task<void> UIBase::AsyncAdjustIconNumInternal(WidgetList<T>* list, int target, Engine::Transform* parent,
+                                                     int maxPerFrame, std::function<void(std::shared_ptr<T>, int)> update,
+                                                     Engine::SceneObject* templ, std::string assetPath) {
+  WidgetList<T> scratch;
+  WidgetList<T>& items = list ? *list : scratch;
+  Engine::Handle<Engine::SceneObject> templHandle(templ);
+  int counter = 0;
+  for (int i = 0; i < target; ++i) {
+    std::shared_ptr<T> widget;
+    if (i < static_cast<int>(items.size())) {
+      widget = items[static_cast<size_t>(i)];
+    } else {
+      if (!templ) {
+        auto load = CreateWidgetByPathAsync<T>(parent, assetPath, true);
+        widget = co_await std::move(load);
+      } else if (Engine::SceneObject* t = templHandle.Get()) {
+        widget = CreateWidgetByTemplate<T>(*t, parent, true);
+      }
+      items.push_back(widget);
+    }
+    if (update) update(widget, i);
+    if (++counter >= maxPerFrame) {
+      counter = 0;
+      co_await Async::NextFrame();
+    }
+  }
+  if (static_cast<int>(items.size()) > target) RemoveUnUseItem<T>(items, target);
+}
+
+template <class T>
+void UIBase::RemoveUnUseItem(WidgetList<T>& list, int target) {
+  if (target < 0) target = 0;
+  WidgetList<T> surplus(list.begin() + std::min<size_t>(list.size(), static_cast<size_t>(target)), list.end());
+  for (auto& w : surplus) {
+    list.erase(std::find(list.begin(), list.end(), w));
+    if (!w) continue;
+    w->OnDispose();
+    w->OnDestroyWidget();
+    RemoveChild(w.get());
+  }
+}
+
+}  // namespace GameLogic

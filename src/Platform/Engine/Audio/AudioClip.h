@@ -1,0 +1,49 @@
+// Audio clips: a sound decoded into the mixer's format (WAV or OGG), loaded by address
+// through the asset cache like any other asset.
+//
+// A clip that is missing or cannot be decoded logs one Error naming it and becomes a
+// silent clip (IsSilent): playing it does nothing, so a broken sound never stops the game.
+// Decoding needs the audio device, so the first clip load opens it (see AudioDevice.h).
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct Mix_Chunk;
+
+namespace Engine {
+
+class Assets;
+class AssetSource;
+
+class AudioClip {
+ public:
+  // The stand-in for a clip that could not be had.
+  static std::shared_ptr<AudioClip> Silent(std::string name);
+  // Decodes WAV or OGG bytes; logs an Error and returns a silent clip on failure.
+  static std::shared_ptr<AudioClip> Decode(const std::string& bytes, std::string name);
+  // The loader registered for AudioClip assets.
+  static std::shared_ptr<AudioClip> Load(const std::string& address, AssetSource& source);
+
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  const std::string& Name() const { return _name; }
+  bool IsSilent() const { return _chunk == nullptr; }
+  // Seconds of sound (0 for a silent clip).
+  float Length() const { return _length; }
+  Mix_Chunk* Chunk() const { return _chunk; }
+
+ private:
+  AudioClip() = default;
+  std::string _name;
+  Mix_Chunk* _chunk = nullptr;
+  float _length = 0;
+};
+
+// Registers the AudioClip loader with an asset cache (the world's, the built-in one).
+// Calling it again is harmless.
+void RegisterAudioTypes(Assets& assets);
+
+}  // namespace Engine

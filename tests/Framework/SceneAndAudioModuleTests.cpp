@@ -1,0 +1,147 @@
+#include "FrameworkFixture.h"
+
+#include "Platform/Engine/Audio/AudioDevice.h"
+#include "Platform/Engine/Prefab.h"
+#include "Platform/Engine/World.h"
+#include "Platform/Framework/AudioModule.h"
+#include "Platform/Framework/SceneModule.h"
+
+#include <SDL_mixer.h>
+
+using namespace Framework;
+using Testing::Capture;
+using Testing::Outcome;
+
+namespace {
+class SceneModuleTest : public Testing::FrameworkTest {
+ protected:
+  static SceneModule& Scenes() { return ModuleSystem::Get<SceneModule>(); }
+};
+
+class AudioModuleTest : public Testing::FrameworkTest {
+ protected:
+  static AudioModule& Audio() { return ModuleSystem::Get<AudioModule>(); }
+  static Engine::AudioDevice& Device() { return Engine::AudioDevice::Current(); }
+  static std::vector<Engine::VoiceInfo> Voices(Engine::AudioChannel c) { return Device().Voices(c); }
+};
+constexpr float kMixStep = 1.0f / MIX_MAX_VOLUME;
+}  // namespace
+
+TEST_F(SceneModuleTest, AwaitedLoadResumesWithTheSceneInPlace) {
+  Engine::SceneObject::Create("OldSceneThing");
+  Outcome<bool> loaded;
+  std::vector<float> progress;
+  bool foundWhenResumed = false;
+  auto flow = [&]() -> Async::Task<void> {
+    auto load =
+        Scenes().LoadScene("MainUI", LoadSceneMode::Single, false, 100, true, [&](float p) { progress.push_back(p); });
+    co_await load;
+    foundWhenResumed = app.World().Find("MainMenuRoot") != nullptr;
+  };
+  Capture(flow(), &loaded).Forget();
+  EXPECT_EQ(Scenes().PendingLoads(), 1);
+  EXPECT_EQ(app.World().Find("MainMenuRoot"), nullptr);
+
+  app.StepUntil([&] { return loaded.Done; }, 5);
+  ASSERT_TRUE(loaded.Done);
+  EXPECT_TRUE(loaded.Value) << loaded.Error;
+  EXPECT_TRUE(foundWhenResumed);
+  EXPECT_EQ(app.World().Find("OldSceneThing"), nullptr);  // single mode replaced it
+  EXPECT_EQ(Scenes().ActiveSceneName(), "MainUI");
+  EXPECT_EQ(Scenes().PendingLoads(), 0);
+  EXPECT_EQ(progress, (std::vector<float>{0.0f, 1.0f}));
+}
+
+TEST_F(SceneModuleTest, FailedLoadsReachTheAwaiter) {
+  Write("Scenes/Garbled.scene.json", "{ not json");
+  Engine::SceneObject::Create("Survivor");
+  Outcome<bool> missing, garbled, additive, malformed;
+  Capture(Scenes().LoadScene("NoSuchScene"), &missing).Forget();
+  Capture(Scenes().LoadScene("Garbled"), &garbled).Forget();
+  Capture(Scenes().LoadScene("MainUI", LoadSceneMode::Additive), &additive).Forget();
+  app.Step(2);
+  ASSERT_TRUE(missing.Done && garbled.Done && additive.Done);
+  EXPECT_NE(missing.Error.find("NoSuchScene"), std::string::npos);
+  EXPECT_NE(garbled.Error.find("Garbled"), std::string::npos) << garbled.Error;
+  EXPECT_FALSE(additive.Error.empty());
+  // A scene that cannot be read replaces nothing.
+  EXPECT_NE(app.World().Find("Survivor"), nullptr);
+
+  Capture(Scenes().LoadScene("BadScene"), &malformed).Forget();
+  app.Step(2);
+  ASSERT_TRUE(malformed.Done);
+  EXPECT_NE(malformed.Error.find("objects"), std::string::npos) << malformed.Error;
+}
+
+TEST_F(SceneModuleTest, GarbageCollectionAfterTheLoadDropsUnusedAssets) {
+  for (bool collect : {true, false}) {
+    Resources().LoadAsset<Engine::Prefab>("PF_Room");  // held by the cache only
+    Outcome<bool> loaded;
+    Capture(Scenes().LoadScene("MainUI", LoadSceneMode::Single, false, 100, collect), &loaded).Forget();
+    app.StepUntil([&] { return loaded.Done; }, 5);
+    EXPECT_EQ(Resources().UnloadUnusedAssets(), collect ? 0u : 1u) << "gcCollect " << collect;
+  }
+}
+
+TEST_F(AudioModuleTest, ChannelSettingsReachTheDevice) {
+  Audio().SetSoundVolume(0.5f);
+  Audio().SetMusicEnable(false);
+  Audio().SetUISoundVolume(0.3f);
+  EXPECT_FLOAT_EQ(Device().Volume(Engine::AudioChannel::Sound), 0.5f);
+  EXPECT_FALSE(Device().IsEnabled(Engine::AudioChannel::Music));
+  EXPECT_FLOAT_EQ(Audio().UISoundVolume(), 0.3f);
+  EXPECT_TRUE(Audio().SoundEnable());
+
+  Audio().Play(AudioType::Sound, "sounds_hit", false, 0.8f);
+  Audio().Play(AudioType::Music, "music_building", true, 0.6f);
+  auto sound = Voices(Engine::AudioChannel::Sound);
+  ASSERT_EQ(sound.size(), 1u);
+  EXPECT_EQ(sound[0].Clip, "sounds_hit");
+  EXPECT_NEAR(sound[0].EffectiveVolume, 0.4f, kMixStep);
+  auto music = Voices(Engine::AudioChannel::Music);
+  ASSERT_EQ(music.size(), 1u);
+  EXPECT_TRUE(music[0].Looping);
+  EXPECT_FLOAT_EQ(music[0].EffectiveVolume, 0.0f);
+  Audio().SetMusicEnable(true);
+  EXPECT_NEAR(Voices(Engine::AudioChannel::Music)[0].EffectiveVolume, 0.6f, kMixStep);
+}
+
+TEST_F(AudioModuleTest, StopAllFadesWhileNewMusicStartsAndStopCutsAtOnce) {
+  Audio().Play(AudioType::Music, "music_menu_main", true, 0.8f);
+  Audio().Play(AudioType::Sound, "sounds_hit");
+  Audio().StopAll(true);
+  Audio().Play(AudioType::Music, "music_building", true, 0.6f);
+  auto music = Voices(Engine::AudioChannel::Music);
+  ASSERT_EQ(music.size(), 2u);
+  EXPECT_EQ(music[0].Clip, "music_menu_main");
+  EXPECT_TRUE(music[0].FadingOut);
+  EXPECT_EQ(music[1].Clip, "music_building");
+  EXPECT_FALSE(music[1].FadingOut);
+
+  Audio().Play(AudioType::Sound, "sounds_hit");
+  Audio().Stop(AudioType::Sound, false);
+  EXPECT_TRUE(Voices(Engine::AudioChannel::Sound).empty());
+}
+
+TEST_F(AudioModuleTest, MissingClipsAreSilentAndAsyncPlaysWaitForTheirLoad) {
+  {
+    Testing::LogCapture log;
+    Audio().Play(AudioType::Sound, "sounds_nowhere");
+    Audio().Play(AudioType::Sound, "sounds_hit", false, 1, false, false);
+    EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("sounds_nowhere"));
+    ASSERT_EQ(Voices(Engine::AudioChannel::Sound).size(), 1u);
+  }
+
+  Audio().Play(AudioType::UISound, "sounds_hit", false, 1, true, true);
+  EXPECT_TRUE(Voices(Engine::AudioChannel::UISound).empty());
+  app.Step();
+  EXPECT_EQ(Voices(Engine::AudioChannel::UISound).size(), 1u);
+  EXPECT_EQ(Audio().PooledClipCount(), 1u);
+
+  // A stop before the load finishes wins over the pending play.
+  Audio().Play(AudioType::Music, "music_building", true, 1, true);
+  Audio().Stop(AudioType::Music, false);
+  app.Step(2);
+  EXPECT_TRUE(Voices(Engine::AudioChannel::Music).empty());
+}
