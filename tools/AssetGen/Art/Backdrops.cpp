@@ -70,7 +70,7 @@ Canvas MenuBackdrop() {
   float gy = groundY - 14.0f * w / 1024.0f;
   c.Fill(Rect(0, gy + gh - 2, w, h), Palette::SoilDeep);
   c.Draw(ground, 0, gy, w, gh);
-  c.Tint(Rect(0, gy - 10, w, h), Color{0.55f, 0.55f, 0.82f, 1});
+  c.Tint(Rect(0, gy - 10, w, h), Color{0.42f, 0.44f, 0.72f, 1});
   RoomLook night = NightLook();
   Canvas body = RoomBody(night), bottom = RoomGround(night), top = RoomTop(night);
   const int storeys = 8;
