@@ -115,9 +115,9 @@ Shape Heart(float cx, float cy, float size) {
   float lobeY = cy - size * 0.12f;
   float side = r * 2.0f;  // side of the square
   float diag = side * 0.7071f;
-  Shape left = Circle(cx - diag * 0.5f - 0.0f, lobeY, r);
+  Shape left = Circle(cx - diag * 0.5f, lobeY, r);
   Shape right = Circle(cx + diag * 0.5f, lobeY, r);
-  // Square centred below the lobes; its top corners touch the lobe centres.
+  // Square below the lobes; its two upper sides run into them.
   float sqCy = lobeY + diag * 0.5f;
   Shape square = Rotate(RoundRect(cx - side * 0.5f, sqCy - side * 0.5f, cx + side * 0.5f, sqCy + side * 0.5f, size * 0.03f),
                         cx, sqCy, 0.7853982f);

@@ -154,8 +154,8 @@ Canvas StarrySky() {
       if (size > 0.85f) c.Fill(Gaussian(px, py, 0.3f * pxPerUnitX, 0.3f * pxPerUnitY, 0.22f), tint);
       c.Fill(Gaussian(px, py, sigma * pxPerUnitX, sigma * pxPerUnitY, peak), tint);
       if (size > 0.93f) {
-        // A faint cross flare on the brightest.
-        c.Fill(Gaussian(px, py, 0.35f * pxPerUnitX, 0.025f * pxPerUnitY * 5, 0.35f), tint);
+        // A faint cross flare on the brightest; the level arm is kept about a row thick.
+        c.Fill(Gaussian(px, py, 0.35f * pxPerUnitX, 0.125f * pxPerUnitY, 0.35f), tint);
         c.Fill(Gaussian(px, py, 0.025f * pxPerUnitX, 0.35f * pxPerUnitY, 0.35f), tint);
       }
     }

@@ -27,9 +27,9 @@ Canvas DarkTrack(int w, int h, float alpha) {
   Canvas c(w, h);
   Shape bar = RoundRect(0, 0, static_cast<float>(w), static_cast<float>(h), h * 0.5f);
   c.Fill(bar, WithAlpha(kDarkUi, alpha));
-  c.Fill(Intersect(bar, Subtract(Rect(0, 0, static_cast<float>(w), h * 0.5f),
-                                   Offset(RoundRect(0, 4, static_cast<float>(w), static_cast<float>(h) + 4, h * 0.5f), 0))),
-         Palette::Outline, 1.0f, 0.5f);
+  // The track shifted down 4 px, cut out of the track: a thin shadow under the top rim.
+  Shape lowered = RoundRect(0, 4, static_cast<float>(w), static_cast<float>(h) + 4, h * 0.5f);
+  c.Fill(Intersect(bar, Subtract(Rect(0, 0, static_cast<float>(w), h * 0.5f), lowered)), Palette::Outline, 1.0f, 0.5f);
   c.Stroke(Offset(bar, -1.5f), 3.0f, Palette::White, 0.14f);
   return c;
 }
