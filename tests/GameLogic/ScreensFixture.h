@@ -63,9 +63,11 @@ class ScreensTest : public ::testing::Test {
 
   void SetUp() override {
     RegisterScreenTestTypes();
-    Engine::WindowOptions window;
-    window.Headless = true;
-    Engine::Window::Open(window);
+    if (withWindow) {
+      Engine::WindowOptions window;
+      window.Headless = true;
+      Engine::Window::Open(window);
+    }
     GameLogic::GameModule::Resource()->SetAssetRoot(SourceAssetsDir());
     app.World().LoadSceneNow("MainUI");
     GameLogic::GameEventHelper::Init();
@@ -135,7 +137,9 @@ class ScreensTest : public ::testing::Test {
   GameLogic::IFinishUI& Finish() { return *Framework::GameEvent::Get<GameLogic::IFinishUI>(); }
   GameLogic::IRectWipeTransitionUI& Wipe() { return *Framework::GameEvent::Get<GameLogic::IRectWipeTransitionUI>(); }
 
-  // The local player's avatar; a test may point it elsewhere before SetUp.
+  // Set before SetUp: a headless 540×960 window (drawing every frame, focus events); the
+  // local player's avatar.
+  bool withWindow = false;
   std::string avatarUrl;
   TestApp app;
   LogCapture log;

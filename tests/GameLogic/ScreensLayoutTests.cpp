@@ -23,7 +23,10 @@ namespace {
 using namespace GameLogic;
 namespace fs = std::filesystem;
 
-class ScreensLayoutTest : public Testing::ScreensTest {};
+class ScreensLayoutTest : public Testing::ScreensTest {
+ protected:
+  ScreensLayoutTest() { withWindow = true; }
+};
 
 // What each screen finds by path: the control and the kind it must be.
 enum class Kind { Image, Text, Button, Slider };

@@ -1,5 +1,5 @@
-#include "Platform/Engine/Screen.h"
 #include "Platform/Engine/SceneLoader.h"
+#include "Platform/Engine/Screen.h"
 #include "Platform/Engine/World.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/EventSystem.h"
@@ -40,7 +40,8 @@ class ToolkitTest : public ::testing::Test {
            R"(, "transform": {"type": "RectTransform"},
       "components": [{"type": "Canvas", "sortingOrder": )" +
            std::to_string(order) + R"(}, {"type": "CanvasScaler"}, {"type": "GraphicRaycaster"}],
-      "children": [)" + children + "]}";
+      "children": [)" +
+           children + "]}";
   }
 
   UISystem& Ui() { return UISystem::Current(); }
@@ -72,11 +73,13 @@ TEST_F(ToolkitTest, ScalerMatchesReferenceResolutionAndChildrenFollowParentResiz
 
 TEST_F(ToolkitTest, PointerHitsGoToTheTopmostTargetCanvasesBySortOrder) {
   Load(Canvas(R"({"name": "Back", "transform": {"type": "RectTransform", "sizeDelta": [400, 400]},
-      "components": [{"type": "Image"}, {"type": "Button"}]})", 10));
+      "components": [{"type": "Image"}, {"type": "Button"}]})",
+              10));
   Engine::SceneObject& front = Load(Canvas(R"({"name": "Front", "transform": {"type": "RectTransform",
       "sizeDelta": [400, 400]}, "components": [{"type": "Image"}, {"type": "Button"}]},
       {"name": "Ghost", "transform": {"type": "RectTransform", "sizeDelta": [400, 400]},
-       "components": [{"type": "Image", "raycastTarget": false}]})", 20));
+       "components": [{"type": "Image", "raycastTarget": false}]})",
+                                           20));
   Vector2 centre{270, 480};
   Graphic* hit = Ui().RaycastTop(centre);
   ASSERT_NE(hit, nullptr);
@@ -89,6 +92,18 @@ TEST_F(ToolkitTest, PointerHitsGoToTheTopmostTargetCanvasesBySortOrder) {
   front.SetLayer(2);
   EXPECT_EQ(Ui().RaycastTop(centre)->GetSceneObject().Name(), "Back");
   EXPECT_EQ(Ui().RaycastTop({5, 5}), nullptr);
+}
+
+TEST_F(ToolkitTest, ARectangleScaledToNothingCatchesNoPointer) {
+  // A half-screen bar growing from the top edge, as the wipe transition's bars do.
+  Engine::SceneObject& root = Load(Canvas(R"({"name": "Bar", "scale": [1, 0, 1], "transform": {"type": "RectTransform",
+      "anchorMin": [0, 0.5], "anchorMax": [1, 1], "pivot": [0.5, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]},
+      "components": [{"type": "Image"}]})"));
+  Engine::Transform& bar = *root.GetTransform().Find("Bar");
+  for (Vector2 p : {Vector2{270, 480}, Vector2{270, 700}, Vector2{100, 950}}) EXPECT_EQ(Ui().RaycastTop(p), nullptr);
+  bar.SetLocalScale({1, 0.5f, 1});
+  EXPECT_NE(Ui().RaycastTop({270, 900}), nullptr) << "the top quarter";
+  EXPECT_EQ(Ui().RaycastTop({270, 600}), nullptr);
 }
 
 TEST_F(ToolkitTest, ButtonClicksOnDownAndUpOverItAndShowsThePressedTint) {
@@ -158,9 +173,11 @@ TEST_F(ToolkitTest, SliderDraggedThroughPointerEventsReportsOnlyRealChanges) {
 
 TEST_F(ToolkitTest, DrawListFollowsDrawOrderAndFilledImagesShrinkAlongTheirAxis) {
   Load(Canvas(R"({"name": "Bar", "transform": {"type": "RectTransform", "sizeDelta": [400, 100]},
-      "components": [{"type": "Image", "imageType": "Filled", "fillAmount": 0.25, "color": "#FF0000"}]})", 1));
+      "components": [{"type": "Image", "imageType": "Filled", "fillAmount": 0.25, "color": "#FF0000"}]})",
+              1));
   Load(Canvas(R"({"name": "Label", "transform": {"type": "RectTransform", "sizeDelta": [400, 100]},
-      "components": [{"type": "Text", "text": "正在载入...50%", "fontSize": 40}]})", 0));
+      "components": [{"type": "Text", "text": "正在载入...50%", "fontSize": 40}]})",
+              0));
   DrawList list;
   Ui().BuildDrawList(list);
   ASSERT_EQ(list.Items.size(), 2u);
