@@ -1,5 +1,5 @@
-#include "Platform/Engine/SceneLoader.h"
 #include "Platform/Engine/Screen.h"
+#include "Platform/Engine/SceneLoader.h"
 #include "Platform/Engine/World.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/EventSystem.h"
@@ -40,8 +40,7 @@ class ToolkitTest : public ::testing::Test {
            R"(, "transform": {"type": "RectTransform"},
       "components": [{"type": "Canvas", "sortingOrder": )" +
            std::to_string(order) + R"(}, {"type": "CanvasScaler"}, {"type": "GraphicRaycaster"}],
-      "children": [)" +
-           children + "]}";
+      "children": [)" + children + "]}";
   }
 
   UISystem& Ui() { return UISystem::Current(); }
@@ -73,13 +72,11 @@ TEST_F(ToolkitTest, ScalerMatchesReferenceResolutionAndChildrenFollowParentResiz
 
 TEST_F(ToolkitTest, PointerHitsGoToTheTopmostTargetCanvasesBySortOrder) {
   Load(Canvas(R"({"name": "Back", "transform": {"type": "RectTransform", "sizeDelta": [400, 400]},
-      "components": [{"type": "Image"}, {"type": "Button"}]})",
-              10));
+      "components": [{"type": "Image"}, {"type": "Button"}]})", 10));
   Engine::SceneObject& front = Load(Canvas(R"({"name": "Front", "transform": {"type": "RectTransform",
       "sizeDelta": [400, 400]}, "components": [{"type": "Image"}, {"type": "Button"}]},
       {"name": "Ghost", "transform": {"type": "RectTransform", "sizeDelta": [400, 400]},
-       "components": [{"type": "Image", "raycastTarget": false}]})",
-                                           20));
+       "components": [{"type": "Image", "raycastTarget": false}]})", 20));
   Vector2 centre{270, 480};
   Graphic* hit = Ui().RaycastTop(centre);
   ASSERT_NE(hit, nullptr);
@@ -173,11 +170,9 @@ TEST_F(ToolkitTest, SliderDraggedThroughPointerEventsReportsOnlyRealChanges) {
 
 TEST_F(ToolkitTest, DrawListFollowsDrawOrderAndFilledImagesShrinkAlongTheirAxis) {
   Load(Canvas(R"({"name": "Bar", "transform": {"type": "RectTransform", "sizeDelta": [400, 100]},
-      "components": [{"type": "Image", "imageType": "Filled", "fillAmount": 0.25, "color": "#FF0000"}]})",
-              1));
+      "components": [{"type": "Image", "imageType": "Filled", "fillAmount": 0.25, "color": "#FF0000"}]})", 1));
   Load(Canvas(R"({"name": "Label", "transform": {"type": "RectTransform", "sizeDelta": [400, 100]},
-      "components": [{"type": "Text", "text": "正在载入...50%", "fontSize": 40}]})",
-              0));
+      "components": [{"type": "Text", "text": "正在载入...50%", "fontSize": 40}]})", 0));
   DrawList list;
   Ui().BuildDrawList(list);
   ASSERT_EQ(list.Items.size(), 2u);
