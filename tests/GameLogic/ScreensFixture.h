@@ -7,7 +7,9 @@
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/BuildTowerUI.h"
 #include "GameLogic/Screens/ScreenTypes.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Engine/ComponentRegistry.h"
@@ -25,6 +27,7 @@
 #include "Platform/UI/Selectable.h"
 #include "Platform/UI/UISystem.h"
 #include "Platform/UI/UITypes.h"
+#include "ScreensPendingGameplay.h"
 #include "Support/TestApp.h"
 
 #if __has_include("GameLogic/Gameplay/GameplayTypes.h")
@@ -34,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace Testing {
@@ -79,6 +83,9 @@ class ScreensTest : public ::testing::Test {
     GameLogic::PlatformSdkMgr::Init();
     StoreSdk::Sdk::SetLaunchOverrides({});
     Ui();  // finds the scene's UI root now
+#ifndef TS_HAVE_BUILD_RUN
+    PendingBuildRunCalls().clear();
+#endif
   }
   void TearDown() override { GameLogic::SingletonSystem::Release(); }
 
@@ -101,23 +108,26 @@ class ScreensTest : public ::testing::Test {
 
   // Where a control shows on the screen (pixels, origin bottom left), at a fraction of
   // its rectangle (0.5, 0.5 is its centre).
-  Core::Vector2 ScreenPoint(Engine::Component& control, Core::Vector2 at = {0.5f, 0.5f}) {
+  Core::Vector2 ScreenPoint(Engine::Transform& control, Core::Vector2 at = {0.5f, 0.5f}) {
     UI::UISystem::Current().LayoutAll();
-    auto* rect = dynamic_cast<UI::RectTransform*>(&control.GetTransform());
+    auto* rect = dynamic_cast<UI::RectTransform*>(&control);
     if (!rect) throw std::runtime_error("not a UI rectangle");
     Core::Vector3 c[4];
     rect->GetWorldCorners(c);
     Core::Vector3 world = c[0] + (c[3] - c[0]) * at.x + (c[1] - c[0]) * at.y;
     return control.GetSceneObject().GetComponentInParent<UI::Canvas>()->WorldToScreen(world);
   }
-  // A finger down and up on the control, one frame each, as a player taps.
-  void Tap(Engine::Component& control, Core::Vector2 at = {0.5f, 0.5f}) {
-    Core::Vector2 p = ScreenPoint(control, at);
+  Core::Vector2 ScreenPoint(Engine::Component& control, Core::Vector2 at = {0.5f, 0.5f}) {
+    return ScreenPoint(control.GetTransform(), at);
+  }
+  // A finger down and up, one frame each, as a player taps.
+  void TapAt(Core::Vector2 p) {
     Engine::Input::Current().InjectPointerDown(p);
     app.Step();
     Engine::Input::Current().InjectPointerUp(p);
     app.Step();
   }
+  void Tap(Engine::Component& control, Core::Vector2 at = {0.5f, 0.5f}) { TapAt(ScreenPoint(control, at)); }
   void LoseFocus() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -131,6 +141,33 @@ class ScreensTest : public ::testing::Test {
     e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_PushEvent(&e);
     app.Step();
+  }
+
+  // What the screens asked of the build run.
+  void ExpectRunStartedWithoutLimit() {
+#ifdef TS_HAVE_BUILD_RUN
+    ASSERT_TRUE(GameLogic::BuildTowerSystem::IsValid());
+    EXPECT_NE(GameLogic::BuildTowerSystem::Instance().Steps, GameLogic::ESteps::None);
+    EXPECT_TRUE(Ui().HasWindow<GameLogic::BuildTowerUI>());
+#else
+    EXPECT_EQ(std::count(PendingBuildRunCalls().begin(), PendingBuildRunCalls().end(), "LoadRoom(0)"), 1);
+#endif
+  }
+  void ExpectRunDestroyed() {
+#ifdef TS_HAVE_BUILD_RUN
+    EXPECT_EQ(GameLogic::BuildTowerSystem::Instance().Steps, GameLogic::ESteps::None);
+    EXPECT_FALSE(Ui().HasWindow<GameLogic::BuildTowerUI>());
+#else
+    EXPECT_EQ(std::count(PendingBuildRunCalls().begin(), PendingBuildRunCalls().end(), "DestroyRoom"), 1);
+#endif
+  }
+  // Objects called "UIRoot" at the root of the loaded scenes.
+  int UIRootCount() {
+    int n = 0;
+    for (Engine::Scene* scene : app.World().LoadedScenes())
+      for (Engine::Transform* root : scene->Roots())
+        n += root->GetSceneObject().Name() == "UIRoot" && !root->GetSceneObject().IsDestroying();
+    return n;
   }
 
   GameLogic::IBuildTowerUI& Hud() { return *Framework::GameEvent::Get<GameLogic::IBuildTowerUI>(); }
