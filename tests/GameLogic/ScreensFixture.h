@@ -70,6 +70,8 @@ class ScreensTest : public ::testing::Test {
     if (withWindow) {
       Engine::WindowOptions window;
       window.Headless = true;
+      window.Width = windowSize.first;
+      window.Height = windowSize.second;
       Engine::Window::Open(window);
     }
     GameLogic::GameModule::Resource()->SetAssetRoot(SourceAssetsDir());
@@ -177,6 +179,7 @@ class ScreensTest : public ::testing::Test {
   // Set before SetUp: a headless 540×960 window (drawing every frame, focus events); the
   // local player's avatar.
   bool withWindow = false;
+  std::pair<int, int> windowSize{540, 960};
   std::string avatarUrl;
   TestApp app;
   LogCapture log;

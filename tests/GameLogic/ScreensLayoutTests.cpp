@@ -9,6 +9,7 @@
 #include "Platform/Engine/FieldReader.h"
 #include "Platform/Engine/Render/RenderImage.h"
 #include "Platform/Engine/SceneLoader.h"
+#include "Platform/Engine/Screen.h"
 #include "ScreensFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ namespace {
 using namespace GameLogic;
 namespace fs = std::filesystem;
 
-class ScreensLayoutTest : public Testing::ScreensTest {
- protected:
-  ScreensLayoutTest() { withWindow = true; }
-};
+class ScreensLayoutTest : public Testing::ScreensTest {};
 
 // What each screen finds by path: the control and the kind it must be.
 enum class Kind { Image, Text, Button, Slider };
@@ -123,52 +121,148 @@ TEST_F(ScreensLayoutTest, EveryLayoutLoadsOnLayerFiveWithACanvasAndTheControlsIt
     }
     app.World().DestroyImmediate(*root);
   }
+  EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Error), 0u) << "every picture the layouts name exists";
   for (const auto& [name, controls] : kControls) EXPECT_TRUE(seen.count(name)) << "no layout for " << name;
 }
 
-// Renders every window over the menu scene; with TS_SCREENSHOT_DIR set the frames are
-// kept there as PNGs to look at.
-TEST_F(ScreensLayoutTest, Screenshots) {
-  const char* dir = std::getenv("TS_SCREENSHOT_DIR");
-  if (!dir) GTEST_SKIP() << "set TS_SCREENSHOT_DIR to write the screenshots";
-  fs::create_directories(dir);
-  auto shot = [&](const std::string& name) {
+// Every window opened through the UI module, each at its place in the stack.
+struct Opened {
+  std::string Name;
+  UIWindow* Window;
+};
+
+class ScreensOnScreenTest : public Testing::ScreensTest {
+ protected:
+  std::vector<Opened> OpenAll() {
+    std::vector<Opened> out;
+    out.push_back({"RectWipeTransitionUI", Show<RectWipeTransitionUI>()});
+    out.push_back({"LoginUI", Show<LoginUI>()});
+    out.push_back({"MainMenuUI", Show<MainMenuUI>()});
+    out.push_back({"SettingMenuUI", Show<SettingMenuUI>()});
+    out.push_back({"BuildTowerUI", Show<BuildTowerUI>()});
+    Hud().ChangeComboCount(3);  // the combo bar shows only during a combo
+    out.push_back({"TipsUI", Show<TipsUI>()});
+    out.push_back({"PauseMenuUI", Show<PauseMenuUI>()});
+    out.push_back({"FinishUI", Show<FinishUI>()});
+    return out;
+  }
+};
+
+// On the portrait 540×960 window, a taller phone and a 3:4 tablet, every picture and
+// label of every window lies on the screen.
+TEST_F(ScreensOnScreenTest, EveryControlStaysOnTheScreenAtEveryAspectRatio) {
+  std::vector<Opened> windows = OpenAll();
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{600, 1300}, std::pair{768, 1024}, std::pair{1080, 1920}}) {
+    Engine::Screen::SetSize(w, h);
+    UI::UISystem::Current().LayoutAll();
+    for (const Opened& o : windows) {
+      ASSERT_NE(o.Window, nullptr) << o.Name;
+      ASSERT_TRUE(o.Window->IsPrepare()) << o.Name;
+      for (UI::Graphic* g : o.Window->rootObject()->GetComponentsInChildren<UI::Graphic>()) {
+        auto* rect = g->Rect();
+        Core::Vector3 c[4];
+        rect->GetWorldCorners(c);
+        UI::Canvas& canvas = g->GetCanvas()->RootCanvas();
+        Core::Vector2 lo = canvas.WorldToScreen(c[0]), hi = canvas.WorldToScreen(c[2]);
+        SCOPED_TRACE(o.Name + "/" + g->GetSceneObject().Name() + " at " + std::to_string(w) + "x" + std::to_string(h));
+        EXPECT_GE(lo.x, -1.0f);
+        EXPECT_GE(lo.y, -1.0f);
+        EXPECT_LE(hi.x, w + 1.0f);
+        EXPECT_LE(hi.y, h + 1.0f);
+        // Nothing of a window is squeezed to nothing.
+        if (rect->LossyScale().x > 0 && rect->LossyScale().y > 0) {
+          EXPECT_GT(hi.x - lo.x, 1.0f);
+          EXPECT_GT(hi.y - lo.y, 1.0f);
+        }
+      }
+    }
+  }
+  Engine::Screen::SetSize(540, 960);
+}
+
+// Renders every window over the menu scene, each at its main control: that spot looks
+// different from the bare scene. With TS_SCREENSHOT_DIR set the frames are kept there.
+class ScreensDrawTest : public ScreensOnScreenTest {
+ protected:
+  ScreensDrawTest() { withWindow = true; }
+  Engine::RenderImage Capture(const std::string& name) {
+    Engine::RenderImage out;
+    Engine::Renderer::Current().RequestCapture(0, [&](const Engine::RenderImage& image) { out.CopyFrom(image); });
     app.Step();
-    Engine::Renderer::Current().RequestScreenshot(std::string(dir) + "/" + name + ".png");
-    app.Step();
-  };
-  shot("Scene");
-  Show<RectWipeTransitionUI>();
-  Show<LoginUI>();
-  shot("LoginUI");
-  Ui().CloseUI<LoginUI>();
-  Show<MainMenuUI>();
-  shot("MainMenuUI");
-  Show<SettingMenuUI>();
-  shot("SettingMenuUI");
-  Ui().CloseUI<SettingMenuUI>();
-  Ui().CloseUI<MainMenuUI>();
-  Show<BuildTowerUI>();
-  Hud().ReSet();
-  Hud().ChangeHp(2);
+    if (const char* dir = std::getenv("TS_SCREENSHOT_DIR")) {
+      fs::create_directories(dir);
+      out.SavePng(std::string(dir) + "/" + name + ".png");
+    }
+    return out;
+  }
+};
+
+TEST_F(ScreensDrawTest, EveryWindowDrawsItsMainControlOverTheMenuScene) {
+  app.Step();
+  Engine::RenderImage bare = Capture("Scene");
+  const std::map<std::string, std::string> mainControl = {{"LoginUI", "m_btnLogin"},
+                                                          {"MainMenuUI", "Panel/m_btnStartOnec"},
+                                                          {"SettingMenuUI", "Panel/m_btnBack"},
+                                                          {"BuildTowerUI", "m_imgHp/Heart1"},
+                                                          {"TipsUI", "Hand"},
+                                                          {"PauseMenuUI", "Panel/m_btnContinue"},
+                                                          {"FinishUI", "Panel/m_btnAgain"}};
+  std::vector<Opened> windows = OpenAll();
   Hud().ChangeHomeCount(17);
-  Hud().ChangeComboCount(3);
-  app.StepSeconds(1.0);
-  shot("BuildTowerUI");
-  Show<TipsUI>();
-  shot("TipsUI");
-  Ui().CloseUI<TipsUI>();
-  Show<PauseMenuUI>();
-  shot("PauseMenuUI");
-  Ui().CloseUI<PauseMenuUI>();
-  Show<FinishUI>();
   Finish().Finish(35, 30, 6);
-  shot("FinishUI");
+  // One window at a time, on top of the scene.
+  for (const Opened& o : windows) o.Window->SetVisible(false);
+  for (const Opened& o : windows) {
+    auto it = mainControl.find(o.Name);
+    if (it == mainControl.end()) continue;
+    o.Window->SetVisible(true);
+    Engine::RenderImage frame = Capture(o.Name);
+    Core::Vector2 p = ScreenPoint(*o.Window->FindChild(it->second));
+    Engine::Pixel before = bare.AtScreen(int(p.x), int(p.y)), now = frame.AtScreen(int(p.x), int(p.y));
+    int diff = std::abs(before.R - now.R) + std::abs(before.G - now.G) + std::abs(before.B - now.B);
+    EXPECT_GT(diff, 60) << o.Name << " at " << it->second;
+    o.Window->SetVisible(false);
+  }
+  // The wipe, half and fully closed over the finish screen.
+  windows.back().Window->SetVisible(true);
+  windows.front().Window->SetVisible(true);
   Wipe().WipeIn(nullptr);
-  app.StepSeconds(0.2);
-  shot("RectWipeTransitionUI_half");
-  app.StepSeconds(0.3);
-  shot("RectWipeTransitionUI_closed");
+  app.StepSeconds(0.15);
+  Capture("RectWipeTransitionUI_half");
+  app.StepSeconds(0.4);
+  Engine::RenderImage covered = Capture("RectWipeTransitionUI_closed");
+  Engine::Pixel centre = covered.AtScreen(270, 480), corner = covered.AtScreen(3, 3);
+  EXPECT_EQ(centre.R, corner.R);
+  EXPECT_EQ(centre.G, corner.G);
+  EXPECT_EQ(centre.B, corner.B);
+  EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Error), 0u) << "every picture the layouts name exists";
+}
+
+// A 3:4 screen: the login backdrop is stretched over a larger area than its picture.
+class ScreensTabletDrawTest : public ScreensDrawTest {
+ protected:
+  ScreensTabletDrawTest() { windowSize = {768, 1024}; }
+};
+
+TEST_F(ScreensTabletDrawTest, AStretchedBackdropDrawsSmoothlyInBothHalves) {
+  Show<LoginUI>();
+  Engine::RenderImage frame = Capture("LoginUI_768x1024");
+  ASSERT_EQ(frame.Width(), 768);
+  // The picture is soft gradients and clouds: neighbouring pixels hardly ever jump. Each
+  // half of the quad (split along a diagonal) is checked away from the labels.
+  auto jumps = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 3)
+      for (int x = x0; x < x1; x += 3) {
+        Engine::Pixel a = frame.AtScreen(x, y), b = frame.AtScreen(x + 1, y);
+        n += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 60;
+      }
+    return n;
+  };
+  EXPECT_LE(jumps(20, 20, 200, 200), 3) << "lower left";
+  EXPECT_LE(jumps(560, 20, 740, 200), 3) << "lower right";
+  EXPECT_LE(jumps(560, 850, 740, 1000), 3) << "upper right";
+  EXPECT_LE(jumps(20, 850, 200, 1000), 3) << "upper left";
 }
 
 }  // namespace

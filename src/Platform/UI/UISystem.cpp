@@ -192,7 +192,10 @@ Engine::TextStyle StyleOf(const DrawText& t) {
 void UISystem::Draw(Engine::RenderContext& context) {
   _drawList.Clear();
   BuildDrawList(_drawList);
-  static const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+  // Corners are lower-left, upper-left, upper-right, lower-right; the quad is split along
+  // the upper-left to lower-right diagonal, as RenderContext::DrawTexture does: SDL's
+  // software renderer reads outside the texture for a stretched quad split the other way.
+  static const int kQuadIndices[6] = {1, 2, 3, 1, 3, 0};
   for (const DrawItem& item : _drawList.Items) {
     if (item.Type == DrawItem::Kind::Quad) {
       const DrawQuad& q = item.Quad;
