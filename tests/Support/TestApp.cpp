@@ -44,12 +44,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(_path, ec);
 }
 
-TestApp::TestApp(double fixedDeltaTime) {
+TestApp::TestApp(double fixedDeltaTime, std::string dataDir) : _dataDir(dataDir.empty() ? _data.Path() : dataDir) {
   Engine::ApplicationOptions options;
   options.FixedDeltaTime = fixedDeltaTime;
-  options.DataDirectory = _data.Path();
-  // Each test starts with an empty settings store of its own.
-  Core::StoredSettings::Shared().Open(_data.File("settings.db"));
+  options.DataDirectory = _dataDir;
+  // Each test starts with the settings store of its data folder (empty for a fresh one).
+  Core::StoredSettings::Shared().Open(_dataDir + "/settings.db");
   _app = std::make_unique<Engine::Application>(options);
 }
 

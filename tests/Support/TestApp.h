@@ -46,12 +46,14 @@ class TempDir {
 
 class TestApp {
  public:
-  explicit TestApp(double fixedDeltaTime = 1.0 / 60.0);
+  // With `dataDir` the application uses that folder (a second launch of the same player);
+  // otherwise a fresh temporary one.
+  explicit TestApp(double fixedDeltaTime = 1.0 / 60.0, std::string dataDir = "");
   ~TestApp();
 
   Engine::Application& App() { return *_app; }
   Engine::World& World() { return _app->GetWorld(); }
-  const std::string& DataDir() const { return _data.Path(); }
+  const std::string& DataDir() const { return _dataDir; }
 
   void Step(int frames = 1);
   // Steps until `done` returns true; false when `maxFrames` pass first.
@@ -60,6 +62,7 @@ class TestApp {
 
  private:
   TempDir _data;
+  std::string _dataDir;
   std::unique_ptr<Engine::Application> _app;
 };
 

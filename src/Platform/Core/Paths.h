@@ -2,6 +2,7 @@
 // else ~/.local/share/towerstack.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Core {
@@ -11,5 +12,8 @@ std::string DefaultDataDirectory();
 bool EnsureDirectory(const std::string& path);
 // Folder of the running program (for built-in resources beside it).
 std::string ProgramDirectory();
+// Renames a damaged file to "<path>.corrupt-<YYYYmmdd-HHMMSS>" so a fresh one can take its
+// place; the new name, or nullopt (with `error` set) when the rename failed.
+std::optional<std::string> MoveAsideCorrupt(const std::string& path, std::string* error = nullptr);
 
 }  // namespace Core

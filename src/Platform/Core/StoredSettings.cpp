@@ -1,6 +1,7 @@
 #include "Platform/Core/StoredSettings.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Paths.h"
 
 #include <sqlite3.h>
 
@@ -15,15 +16,6 @@ bool Exec(sqlite3* db, const char* sql) {
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
   if (err) sqlite3_free(err);
   return rc == SQLITE_OK;
-}
-
-std::string Timestamp() {
-  auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
 }
 
 }  // namespace
@@ -62,13 +54,13 @@ bool StoredSettings::Open(const std::string& path) {
   }
   _values.clear();
   if (std::filesystem::exists(path, ec)) {
-    std::string aside = path + ".corrupt-" + Timestamp();
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-      Log::Error("Stored settings {} are unreadable and could not be moved aside: {}", path, ec.message());
+    std::string why;
+    auto aside = MoveAsideCorrupt(path, &why);
+    if (!aside) {
+      Log::Error("Stored settings {} are unreadable and could not be moved aside: {}", path, why);
       return false;
     }
-    Log::Warning("Stored settings {} were not a valid database; moved aside as {} and started afresh", path, aside);
+    Log::Warning("Stored settings {} were not a valid database; moved aside as {} and started afresh", path, *aside);
     if (OpenDatabase(path)) return true;
   }
   Log::Error("Cannot open stored settings at {}; settings will not persist", path);

@@ -1,6 +1,7 @@
 #include "Platform/StoreSdk/LocalStore.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Paths.h"
 #include "Platform/StoreSdk/Sha256.h"
 
 #include <sqlite3.h>
@@ -87,15 +88,6 @@ CREATE INDEX IF NOT EXISTS scores_rank ON scores (leaderboard_id, collection, sc
 CREATE INDEX IF NOT EXISTS scores_seq ON scores (seq);
 )sql";
 
-std::string Timestamp() {
-  auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
 }  // namespace
 
 std::string RandomHex(size_t bytes) {
@@ -115,10 +107,8 @@ LocalStore::LocalStore(std::string path) : _path(std::move(path)) {
   std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), ec);
   if (OpenDatabase()) return;
   if (std::filesystem::exists(_path, ec)) {
-    std::string aside = _path + ".corrupt-" + Timestamp();
-    std::filesystem::rename(_path, aside, ec);
-    if (!ec) {
-      Core::Log::Warning("Store data {} was not a valid database; moved aside as {} and started afresh", _path, aside);
+    if (auto aside = Core::MoveAsideCorrupt(_path)) {
+      Core::Log::Warning("Store data {} was not a valid database; moved aside as {} and started afresh", _path, *aside);
       if (OpenDatabase()) return;
     }
   }

@@ -1,0 +1,31 @@
+#include "GameLogic/App/SceneSwitch.h"
+
+#include "GameLogic/App/GameModule.h"
+#include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Screens/MainMenuUI.h"
+#include "GameLogic/UI/UIModule.h"
+#include "Platform/Framework/AudioModule.h"
+#include "Platform/Framework/GameEvent.h"
+#include "Platform/Framework/SceneModule.h"
+
+namespace GameLogic {
+
+namespace {
+Async::Task<void> SwitchToMainUI(std::function<void()> callback) {
+  if (callback) callback();
+  auto load = GameModule::Scene()->LoadScene("MainUI", Framework::LoadSceneMode::Single, false, 100, true);
+  co_await std::move(load);
+  GameModule::UI()->ShowUI<MainMenuUI>();
+  Framework::AudioModule* audio = GameModule::Audio();
+  audio->StopAll(true);
+  audio->Play(Framework::AudioType::Music, "music_menu_main", true, 0.8f, false, false);
+  Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeOut(nullptr);
+}
+}  // namespace
+
+void SceneSwitch::MainUI(std::function<void()> callback) {
+  Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeIn(
+      [callback = std::move(callback)] { SwitchToMainUI(callback).Forget(); });
+}
+
+}  // namespace GameLogic
