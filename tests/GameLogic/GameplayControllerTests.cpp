@@ -253,7 +253,8 @@ class MenuLoader final : public IUIResourceLoader {
     return &Engine::World::Current().Loader().BuildObject(doc, *doc, "menu.json", "", parent, nullptr);
   }
   Async::Task<Engine::Handle<Engine::SceneObject>> LoadSceneObjectAsync(std::string location, Engine::Transform* parent,
-                                                                        Async::CancellationToken, std::string package) override {
+                                                                        Async::CancellationToken,
+                                                                        std::string package) override {
     co_return Engine::Handle<Engine::SceneObject>(LoadSceneObject(location, parent, package));
   }
 

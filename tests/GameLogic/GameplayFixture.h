@@ -117,7 +117,8 @@ class GameplayTest : public ::testing::Test {
   void Record() {
     using Int = Core::Delegate<void(int32_t)>;
     using Framework::GameEvent;
-    GameEvent::AddEventListener<int32_t>(IBuildTowerUI_Event::ChangeHp, Int([this](int32_t v) { sent.Hp.push_back(v); }));
+    GameEvent::AddEventListener<int32_t>(IBuildTowerUI_Event::ChangeHp,
+                                         Int([this](int32_t v) { sent.Hp.push_back(v); }));
     GameEvent::AddEventListener<int32_t>(IBuildTowerUI_Event::ChangeHomeCount,
                                          Int([this](int32_t v) { sent.HomeCount.push_back(v); }));
     GameEvent::AddEventListener<int32_t>(IBuildTowerUI_Event::ChangeComboCount,
@@ -128,12 +129,13 @@ class GameplayTest : public ::testing::Test {
         Core::Delegate<void(int32_t, int32_t, int32_t)>([this](int32_t a, int32_t b, int32_t c) {
           sent.Finish.push_back({a, b, c});
         }));
-    GameEvent::AddEventListener<float, float>(
-        ICameraLogic_Event::Shake,
-        Core::Delegate<void(float, float)>([this](float t, float p) { sent.Shake.push_back({t, p}); }));
+    GameEvent::AddEventListener<float, float>(ICameraLogic_Event::Shake,
+                                              Core::Delegate<void(float, float)>([this](float t, float p) {
+                                                sent.Shake.push_back({t, p});
+                                              }));
     GameEvent::AddEventListener<int32_t, GameObjectRef>(
-        IBuildTowerLogic_Event::DropSuccess,
-        Core::Delegate<void(int32_t, GameObjectRef)>([this](int32_t n, GameObjectRef) { sent.DropSuccess.push_back(n); }));
+        IBuildTowerLogic_Event::DropSuccess, Core::Delegate<void(int32_t, GameObjectRef)>(
+                                                 [this](int32_t n, GameObjectRef) { sent.DropSuccess.push_back(n); }));
   }
 
   ::Testing::TestApp app;

@@ -75,7 +75,7 @@ struct OffsetCase {
 
 TEST_F(GameplayTest, TheOffsetToTheRoomBelowDecidesComboPlainLandingMoreSwayOrNoLanding) {
   const OffsetCase cases[] = {
-      {0.19f, true, true, 0.4f}, {0.2f, true, false, 0.4f}, {0.3f, true, false, 0.4f},
+      {0.19f, true, true, 0.4f},  {0.2f, true, false, 0.4f},   {0.3f, true, false, 0.4f},
       {0.31f, true, false, 0.7f}, {0.41f, false, false, 0.4f},
   };
   for (const OffsetCase& c : cases) {

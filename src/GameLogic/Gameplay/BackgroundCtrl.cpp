@@ -40,8 +40,8 @@ void BackgroundCtrl::OnRefreshBackground(int32_t curHomeCount, GameObjectRef cur
   if (curHomeCount > 20) Engine::World::Current().ActiveScene().Settings.Fog.End += 1;
   if (curNode && _checkSky && curNode->GetTransform().Position().y > WorldY(*_checkSky)) MoveBackground();
   if (curHomeCount > _doShowRange[0] && curHomeCount <= _doShowRange[1]) {
-    const float percent = static_cast<float>(curHomeCount - _doShowRange[0]) /
-                          static_cast<float>(_doShowRange[1] - _doShowRange[0]);
+    const float percent =
+        static_cast<float>(curHomeCount - _doShowRange[0]) / static_cast<float>(_doShowRange[1] - _doShowRange[0]);
     if (_spriteStarrySky1) TweenShowBackground(*_spriteStarrySky1, percent);
     if (_spriteStarrySky2) TweenShowBackground(*_spriteStarrySky2, percent);
   }

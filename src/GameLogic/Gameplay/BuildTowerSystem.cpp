@@ -277,8 +277,8 @@ void BuildTowerSystem::OnDropSuccess(float xOffset) {
       et.SetPosition(t.Position());
       et.SetRotation(t.Rotation());
       effect->Play();
-      SceneObjectPool::WaitAndRelease<Engine::ParticleSystem>(
-          effect, effects, [effect] { return !effect || !effect->IsAlive(true); });
+      SceneObjectPool::WaitAndRelease<Engine::ParticleSystem>(effect, effects,
+                                                              [effect] { return !effect || !effect->IsAlive(true); });
     }
   }
 

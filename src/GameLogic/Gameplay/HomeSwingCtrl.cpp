@@ -50,8 +50,8 @@ void HomeSwingCtrl::Tick() {
 
   const float t = static_cast<float>(Engine::Time::Now());
   const Core::Vector3 b = base->GetTransform().Position();
-  const Core::Vector3 pos(b.x + _currentSwingWidth * std::sin(SwingSpeed * t), b.y + FloatHeight * std::cos(FloatSpeed * t),
-                          b.z);
+  const Core::Vector3 pos(b.x + _currentSwingWidth * std::sin(SwingSpeed * t),
+                          b.y + FloatHeight * std::cos(FloatSpeed * t), b.z);
   hook->GetTransform().SetPosition(pos);
   // A paused frame has no time: keep the last measured velocity instead of dividing by zero.
   const float dt = Engine::Time::DeltaTime();

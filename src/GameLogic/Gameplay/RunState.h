@@ -6,9 +6,7 @@
 
 namespace GameLogic {
 
-inline bool IsRunLoaded() {
-  return BuildTowerSystem::IsValid() && BuildTowerSystem::Instance().Steps != ESteps::None;
-}
+inline bool IsRunLoaded() { return BuildTowerSystem::IsValid() && BuildTowerSystem::Instance().Steps != ESteps::None; }
 
 // A scene object of the tower scene by name; a scene without it is broken content.
 Engine::SceneObject& FindSceneObject(const std::string& name, const char* who);
