@@ -91,6 +91,18 @@ TEST_F(ToolkitTest, PointerHitsGoToTheTopmostTargetCanvasesBySortOrder) {
   EXPECT_EQ(Ui().RaycastTop({5, 5}), nullptr);
 }
 
+TEST_F(ToolkitTest, ARectangleScaledToNothingCatchesNoPointer) {
+  // A half-screen bar growing from the top edge, as the wipe transition's bars do.
+  Engine::SceneObject& root = Load(Canvas(R"({"name": "Bar", "scale": [1, 0, 1], "transform": {"type": "RectTransform",
+      "anchorMin": [0, 0.5], "anchorMax": [1, 1], "pivot": [0.5, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]},
+      "components": [{"type": "Image"}]})"));
+  Engine::Transform& bar = *root.GetTransform().Find("Bar");
+  for (Vector2 p : {Vector2{270, 480}, Vector2{270, 700}, Vector2{100, 950}}) EXPECT_EQ(Ui().RaycastTop(p), nullptr);
+  bar.SetLocalScale({1, 0.5f, 1});
+  EXPECT_NE(Ui().RaycastTop({270, 900}), nullptr) << "the top quarter";
+  EXPECT_EQ(Ui().RaycastTop({270, 600}), nullptr);
+}
+
 TEST_F(ToolkitTest, ButtonClicksOnDownAndUpOverItAndShowsThePressedTint) {
   Engine::SceneObject& root = Load(Canvas(R"({"name": "m_btnTouch", "transform": {"type": "RectTransform",
       "sizeDelta": [400, 400]}, "components": [{"type": "Image"}, {"type": "Button"}]})"));

@@ -23,6 +23,7 @@ class BuildTowerUI final : public UIWindow {
   void RegisterEvent() override;
   void OnCreate() override;
   void OnUpdate() override;
+  void OnDispose() override;
 
   void OnClickTouchBtn();
   void OnClickPauseBtn();
@@ -33,6 +34,8 @@ class BuildTowerUI final : public UIWindow {
   void OnChangeHp(int32_t value);
   void OnChangeHomeCount(int32_t value);
   void OnChangeComboCount(int32_t value);
+  // Opens the pause menu when a run is in progress and it is not open yet.
+  void OnFocusLost();
 
   float _comboTimer = 0;
   std::vector<Engine::Handle<UI::Image>> _hpNodeImages;
@@ -43,6 +46,7 @@ class BuildTowerUI final : public UIWindow {
   Engine::Handle<UI::Text> _textNumPeople;
   Engine::Handle<UI::Button> _btnPause;
   Engine::Handle<UI::Text> _textNumHome;
+  uint32_t _focusListener = 0;
 };
 
 }  // namespace GameLogic

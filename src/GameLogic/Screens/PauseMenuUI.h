@@ -26,11 +26,15 @@ class PauseMenuUI final : public UIWindow {
   void OnClickQuitBtn();
 
  private:
+  // Gives game time back its speed from before the menu opened (once).
+  void Resume();
+
   Engine::Handle<UI::Button> _btnContinue;
   Engine::Handle<UI::Slider> _sliderMusic;
   Engine::Handle<UI::Slider> _sliderAudio;
   Engine::Handle<UI::Button> _btnQuit;
   float _timeScaleBefore = 1.0f;
+  bool _paused = false;
 };
 
 }  // namespace GameLogic

@@ -18,6 +18,7 @@ class RectWipeTransitionUI final : public UIWindow {
 
   void ScriptGenerator() override;
   void RegisterEvent() override;
+  void OnDispose() override;
 
   void WipeIn(WipeCallback callback);
   void WipeOut(WipeCallback callback);

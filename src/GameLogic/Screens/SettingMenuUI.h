@@ -4,6 +4,12 @@
 
 #include "GameLogic/UI/UIWindow.h"
 
+#include <memory>
+
+namespace Engine {
+struct Sprite;
+}
+
 namespace UI {
 class Button;
 class Image;
@@ -28,6 +34,9 @@ class SettingMenuUI final : public UIWindow {
   Async::Task<void> RefreshAccountInfo();
 
  private:
+  // The avatar shows only with a picture; without one the placeholder behind it does.
+  void ShowAvatar(std::shared_ptr<Engine::Sprite> sprite);
+
   Engine::Handle<UI::Slider> _sliderMusic;
   Engine::Handle<UI::Slider> _sliderAudio;
   Engine::Handle<UI::Image> _imgAvatar;

@@ -3,6 +3,8 @@
 #include "Platform/Engine/FieldReader.h"
 #include "Platform/Engine/SceneObject.h"
 
+#include <cmath>
+
 namespace UI {
 
 using Core::Rect;
@@ -132,6 +134,9 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
 }
 
 bool RectTransform::ContainsWorldPoint(Vector3 world) const {
+  // Scaled to nothing (a wipe bar at rest), it covers no point; its transform has no inverse.
+  Vector3 scale = LossyScale();
+  if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
   Vector3 local = InverseTransformPoint(world);
   Rect r = GetRect();
   return local.x >= r.XMin() && local.x <= r.XMax() && local.y >= r.YMin() && local.y <= r.YMax();

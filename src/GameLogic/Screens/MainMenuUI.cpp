@@ -1,0 +1,44 @@
+#include "GameLogic/Screens/MainMenuUI.h"
+
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/SettingMenuUI.h"
+#include "GameLogic/Screens/WipeEvents.h"
+#include "GameLogic/UI/UIModule.h"
+#include "Platform/UI/Selectable.h"
+
+namespace GameLogic {
+
+namespace {
+// Behind the covered screen: the menu goes and a run without room limit starts.
+Async::Task<void> StartRun() {
+  UIModule::Instance().CloseUI<MainMenuUI>();
+  auto load = BuildTowerSystem::Instance().LoadRoom(0);
+  co_await std::move(load);
+  WipeEvents().WipeOut(nullptr);
+}
+}  // namespace
+
+void MainMenuUI::ScriptGenerator() {
+  _btnStart = FindChildComponent<UI::Button>("Panel/m_btnStart");
+  _btnStartOnec = FindChildComponent<UI::Button>("Panel/m_btnStartOnec");
+  _btnLeaderboard = FindChildComponent<UI::Button>("Panel/m_btnLeaderboard");
+  _btnSetting = FindChildComponent<UI::Button>("Panel/m_btnSetting");
+  _btnStart->OnClick.AddListener(Core::Action::Bind<&MainMenuUI::OnClickStartBtn>(this));
+  _btnStartOnec->OnClick.AddListener(Core::Action::Bind<&MainMenuUI::OnClickStartOnecBtn>(this));
+  _btnLeaderboard->OnClick.AddListener(Core::Action::Bind<&MainMenuUI::OnClickLeaderboardBtn>(this));
+  _btnSetting->OnClick.AddListener(Core::Action::Bind<&MainMenuUI::OnClickSettingBtn>(this));
+}
+
+void MainMenuUI::OnClickStartBtn() {}
+
+void MainMenuUI::OnClickStartOnecBtn() {
+  WipeCallback covered = [] { StartRun().Forget(); };
+  WipeEvents().WipeIn(std::move(covered));
+}
+
+void MainMenuUI::OnClickLeaderboardBtn() { PlatformSdkMgr::OpenLeaderboard(); }
+
+void MainMenuUI::OnClickSettingBtn() { UIModule::Instance().ShowUI<SettingMenuUI>(); }
+
+}  // namespace GameLogic

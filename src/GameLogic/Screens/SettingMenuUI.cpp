@@ -1,0 +1,69 @@
+#include "GameLogic/Screens/SettingMenuUI.h"
+
+#include "GameLogic/App/GameApp.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/VolumeSettings.h"
+#include "GameLogic/UI/UIModule.h"
+#include "Platform/UI/Graphic.h"
+#include "Platform/UI/Selectable.h"
+
+namespace GameLogic {
+
+void SettingMenuUI::ScriptGenerator() {
+  _sliderMusic = FindChildComponent<UI::Slider>("Panel/PanelMusic/m_sliderMusic");
+  _sliderAudio = FindChildComponent<UI::Slider>("Panel/PanelAudio/m_sliderAudio");
+  _imgAvatar = FindChildComponent<UI::Image>("Panel/PanelInfo/Image/m_imgAvatar");
+  _textName = FindChildComponent<UI::Text>("Panel/PanelInfo/m_textName");
+  _btnLogout = FindChildComponent<UI::Button>("Panel/PanelInfo/m_btnLogout");
+  _btnBack = FindChildComponent<UI::Button>("Panel/m_btnBack");
+  _sliderMusic->OnValueChanged.AddListener(
+      Core::Delegate<void(float)>::Bind<&SettingMenuUI::OnSliderMusicChange>(this));
+  _sliderAudio->OnValueChanged.AddListener(
+      Core::Delegate<void(float)>::Bind<&SettingMenuUI::OnSliderAudioChange>(this));
+  _btnLogout->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickLogoutBtn>(this));
+  _btnBack->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickBackBtn>(this));
+  // An image without a sprite would draw a plain square over the placeholder behind it.
+  ShowAvatar(_imgAvatar->GetSprite());
+}
+
+void SettingMenuUI::OnRefresh() {
+  _sliderMusic->SetValue(VolumeSettings::MusicVolume());
+  _sliderAudio->SetValue(VolumeSettings::SoundVolume());
+  RefreshAccountInfo().Forget();
+}
+
+void SettingMenuUI::OnDispose() { VolumeSettings::Save(); }
+
+void SettingMenuUI::OnSliderMusicChange(float value) { VolumeSettings::SetMusicVolume(value); }
+
+void SettingMenuUI::OnSliderAudioChange(float value) { VolumeSettings::SetSoundVolume(value); }
+
+void SettingMenuUI::OnClickLogoutBtn() {
+  PlatformSdkMgr::Logout();
+  GameApp::StartLoginLogic().Forget();
+}
+
+void SettingMenuUI::OnClickBackBtn() { UIModule::Instance().CloseUI<SettingMenuUI>(); }
+
+Async::Task<void> SettingMenuUI::RefreshAccountInfo() {
+  // Not cancelled when the window closes; it then only stops touching the window.
+  std::weak_ptr<void> alive = LifeToken();
+  auto request = PlatformSdkMgr::GetCurrentAccount();
+  std::optional<StoreSdk::Account> account = co_await std::move(request);
+  if (!account || alive.expired()) co_return;
+  _textName->SetText(account->Name);
+  // A profile without a picture keeps the placeholder; there is nothing to download.
+  if (account->Avatar.empty()) co_return;
+  auto download = PlatformSdkMgr::LoadAvatar(account->Avatar);
+  std::shared_ptr<Engine::Sprite> avatar = co_await std::move(download);
+  if (alive.expired()) co_return;
+  ShowAvatar(std::move(avatar));
+}
+
+void SettingMenuUI::ShowAvatar(std::shared_ptr<Engine::Sprite> sprite) {
+  UI::Image& image = *_imgAvatar;
+  image.SetEnabled(sprite != nullptr);
+  image.SetSprite(std::move(sprite));
+}
+
+}  // namespace GameLogic

@@ -1,0 +1,188 @@
+// The game's screens on the real assets: the scene "MainUI" (its UI root, canvas and
+// cameras), the window layouts of Assets/UI, the event proxies and the platform account
+// service, in a headless 540×960 window. Tests drive the windows through the UI module,
+// the event interfaces and injected pointer input, and read what the screens show.
+#pragma once
+
+#include "GameLogic/App/GameModule.h"
+#include "GameLogic/Core/SingletonSystem.h"
+#include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/BuildTowerUI.h"
+#include "GameLogic/Screens/ScreenTypes.h"
+#include "GameLogic/UI/UIModule.h"
+#include "Platform/Engine/ComponentRegistry.h"
+#include "Platform/Engine/Input/Input.h"
+#include "Platform/Engine/Physics/Physics.h"
+#include "Platform/Engine/Render/RenderTypes.h"
+#include "Platform/Engine/Render/Renderer.h"
+#include "Platform/Engine/Render/Window.h"
+#include "Platform/Framework/GameEvent.h"
+#include "Platform/Framework/ResourceModule.h"
+#include "Platform/Framework/RootModule.h"
+#include "Platform/StoreSdk/Sdk.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/Graphic.h"
+#include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Selectable.h"
+#include "Platform/UI/UISystem.h"
+#include "Platform/UI/UITypes.h"
+#include "ScreensPendingGameplay.h"
+#include "Support/TestApp.h"
+
+#if __has_include("GameLogic/Gameplay/GameplayTypes.h")
+#include "GameLogic/Gameplay/GameplayTypes.h"
+#define TS_HAVE_GAMEPLAY_TYPES 1
+#endif
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace Testing {
+
+#ifndef TS_HAVE_GAMEPLAY_TYPES
+// The HUD layout carries the gameplay's drop press handler; until that lands on this
+// branch a type of that name that does nothing lets the layout load.
+class DropBtnPressHandlerStandIn final : public Engine::Component {};
+#endif
+
+inline void RegisterScreenTestTypes() {
+  Engine::RegisterRenderTypes();
+  // The tower scene and the room templates carry bodies and colliders.
+  Engine::RegisterPhysicsTypes();
+  UI::RegisterUITypes();
+  Framework::RootModule::RegisterType();
+  GameLogic::RegisterScreenTypes();
+#ifdef TS_HAVE_GAMEPLAY_TYPES
+  GameLogic::RegisterGameplayTypes();
+#else
+  if (!Engine::ComponentRegistry::Find("DropBtnPressHandler"))
+    Engine::ComponentRegistry::Register<DropBtnPressHandlerStandIn>("DropBtnPressHandler");
+#endif
+}
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  explicit ScreensTest(double fixedDeltaTime = 1.0 / 60.0) : app(fixedDeltaTime) {}
+
+  void SetUp() override {
+    RegisterScreenTestTypes();
+    if (withWindow) {
+      Engine::WindowOptions window;
+      window.Headless = true;
+      Engine::Window::Open(window);
+    }
+    GameLogic::GameModule::Resource()->SetAssetRoot(SourceAssetsDir());
+    app.World().LoadSceneNow("MainUI");
+    GameLogic::GameEventHelper::Init();
+    StoreSdk::ConfigOverrides store;
+    store.PlayerName = "小楼";
+    store.PlayerAvatarUrl = avatarUrl;
+    store.LoginDelayMs = 0;
+    StoreSdk::Sdk::SetLaunchOverrides(store);
+    GameLogic::PlatformSdkMgr::Init();
+    StoreSdk::Sdk::SetLaunchOverrides({});
+    Ui();  // finds the scene's UI root now
+#ifndef TS_HAVE_BUILD_RUN
+    PendingBuildRunCalls().clear();
+#endif
+  }
+  void TearDown() override { GameLogic::SingletonSystem::Release(); }
+
+  GameLogic::UIModule& Ui() { return GameLogic::UIModule::Instance(); }
+  template <class T>
+  T* Window() {
+    return static_cast<T*>(Ui().GetWindow(GameLogic::WindowType::Of<T>().QualifiedName));
+  }
+  template <class T>
+  T* Show() {
+    Ui().ShowUI<T>();
+    return Window<T>();
+  }
+  template <class C>
+  C& Child(GameLogic::UIWindow& window, const std::string& path) {
+    C* c = window.FindChildComponent<C>(path);
+    if (!c) throw std::runtime_error("no " + path + " in " + window.WindowName());
+    return *c;
+  }
+
+  // Where a control shows on the screen (pixels, origin bottom left), at a fraction of
+  // its rectangle (0.5, 0.5 is its centre).
+  Core::Vector2 ScreenPoint(Engine::Transform& control, Core::Vector2 at = {0.5f, 0.5f}) {
+    UI::UISystem::Current().LayoutAll();
+    auto* rect = dynamic_cast<UI::RectTransform*>(&control);
+    if (!rect) throw std::runtime_error("not a UI rectangle");
+    Core::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    Core::Vector3 world = c[0] + (c[3] - c[0]) * at.x + (c[1] - c[0]) * at.y;
+    return control.GetSceneObject().GetComponentInParent<UI::Canvas>()->WorldToScreen(world);
+  }
+  Core::Vector2 ScreenPoint(Engine::Component& control, Core::Vector2 at = {0.5f, 0.5f}) {
+    return ScreenPoint(control.GetTransform(), at);
+  }
+  // A finger down and up, one frame each, as a player taps.
+  void TapAt(Core::Vector2 p) {
+    Engine::Input::Current().InjectPointerDown(p);
+    app.Step();
+    Engine::Input::Current().InjectPointerUp(p);
+    app.Step();
+  }
+  void Tap(Engine::Component& control, Core::Vector2 at = {0.5f, 0.5f}) { TapAt(ScreenPoint(control, at)); }
+  void LoseFocus() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    app.Step();
+  }
+  void GainFocus() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    app.Step();
+  }
+
+  // What the screens asked of the build run.
+  void ExpectRunStartedWithoutLimit() {
+#ifdef TS_HAVE_BUILD_RUN
+    ASSERT_TRUE(GameLogic::BuildTowerSystem::IsValid());
+    EXPECT_NE(GameLogic::BuildTowerSystem::Instance().Steps, GameLogic::ESteps::None);
+    EXPECT_TRUE(Ui().HasWindow<GameLogic::BuildTowerUI>());
+#else
+    EXPECT_EQ(std::count(PendingBuildRunCalls().begin(), PendingBuildRunCalls().end(), "LoadRoom(0)"), 1);
+#endif
+  }
+  void ExpectRunDestroyed() {
+#ifdef TS_HAVE_BUILD_RUN
+    EXPECT_EQ(GameLogic::BuildTowerSystem::Instance().Steps, GameLogic::ESteps::None);
+    EXPECT_FALSE(Ui().HasWindow<GameLogic::BuildTowerUI>());
+#else
+    EXPECT_EQ(std::count(PendingBuildRunCalls().begin(), PendingBuildRunCalls().end(), "DestroyRoom"), 1);
+#endif
+  }
+  // Objects called "UIRoot" at the root of the loaded scenes.
+  int UIRootCount() {
+    int n = 0;
+    for (Engine::Scene* scene : app.World().LoadedScenes())
+      for (Engine::Transform* root : scene->Roots())
+        n += root->GetSceneObject().Name() == "UIRoot" && !root->GetSceneObject().IsDestroying();
+    return n;
+  }
+
+  GameLogic::IBuildTowerUI& Hud() { return *Framework::GameEvent::Get<GameLogic::IBuildTowerUI>(); }
+  GameLogic::IFinishUI& Finish() { return *Framework::GameEvent::Get<GameLogic::IFinishUI>(); }
+  GameLogic::IRectWipeTransitionUI& Wipe() { return *Framework::GameEvent::Get<GameLogic::IRectWipeTransitionUI>(); }
+
+  // Set before SetUp: a headless 540×960 window (drawing every frame, focus events); the
+  // local player's avatar.
+  bool withWindow = false;
+  std::string avatarUrl;
+  TestApp app;
+  LogCapture log;
+};
+
+}  // namespace Testing

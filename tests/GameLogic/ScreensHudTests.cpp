@@ -1,0 +1,166 @@
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Screens/BuildTowerUI.h"
+#include "GameLogic/Screens/PauseMenuUI.h"
+#include "Platform/Engine/Time.h"
+#include "ScreensFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace GameLogic;
+
+class ScreensHudTest : public Testing::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    hud = Show<BuildTowerUI>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->IsPrepare());
+  }
+  // The frame first, then the hearts: whether each one draws.
+  std::vector<bool> Lives() {
+    std::vector<bool> shown;
+    for (UI::Image* image : Child<UI::Image>(*hud, "m_imgHp").GetSceneObject().GetComponentsInChildren<UI::Image>())
+      shown.push_back(image->IsActiveAndEnabled());
+    return shown;
+  }
+  UI::Slider& Combo() { return Child<UI::Slider>(*hud, "m_sliderCombo"); }
+  bool ComboShown() { return Combo().GetSceneObject().ActiveInHierarchy(); }
+  std::string ComboText() { return Child<UI::Text>(*hud, "m_sliderCombo/m_tmpComboValue").GetText(); }
+  std::string Rooms() { return Child<UI::Text>(*hud, "Image/m_textNumHome").GetText(); }
+
+  BuildTowerUI* hud = nullptr;
+};
+
+TEST_F(ScreensHudTest, HeartsShowTheFrameAndOneHeartPerLifeLeft) {
+  ASSERT_EQ(Lives().size(), 4u) << "one frame and three hearts";
+  struct Case {
+    int32_t Hp;
+    std::vector<bool> Shown;
+  };
+  for (const Case& c :
+       {Case{3, {true, true, true, true}}, Case{0, {true, false, false, false}}, Case{2, {true, true, true, false}},
+        Case{5, {true, true, true, true}}, Case{1, {true, true, false, false}}}) {
+    Hud().ChangeHp(c.Hp);
+    EXPECT_EQ(Lives(), c.Shown) << "ChangeHp(" << c.Hp << ")";
+  }
+  Hud().ReSet();
+  EXPECT_EQ(Lives(), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(ScreensHudTest, RoomCountShowsThePlainNumberAndResetsToZero) {
+  EXPECT_EQ(Rooms(), "0");
+  Hud().ChangeHomeCount(17);
+  EXPECT_EQ(Rooms(), "17");
+  Hud().ChangeHomeCount(120);
+  EXPECT_EQ(Rooms(), "120");
+  const std::string people = Child<UI::Text>(*hud, "m_textNumPeople").GetText();
+  Hud().ChangePeopleCount(9);
+  EXPECT_EQ(Child<UI::Text>(*hud, "m_textNumPeople").GetText(), people) << "the people count is not shown";
+  Hud().ReSet();
+  EXPECT_EQ(Rooms(), "0");
+}
+
+TEST_F(ScreensHudTest, ComboBarEmptiesOverThreeSecondsAndHidesOnlyWhenTheComboEnds) {
+  EXPECT_FALSE(ComboShown()) << "hidden until the first combo";
+  Hud().ChangeComboCount(1);
+  EXPECT_TRUE(ComboShown());
+  EXPECT_EQ(ComboText(), "x1");
+  EXPECT_FLOAT_EQ(Combo().Value(), 1.0f);
+  app.StepSeconds(1.5);
+  EXPECT_NEAR(Combo().Value(), 0.5f, 0.01f);
+  app.StepSeconds(1.6);
+  EXPECT_EQ(Combo().Value(), 0.0f) << "clamped at its lowest value";
+  EXPECT_TRUE(ComboShown()) << "the bar stays until the run ends the combo";
+  EXPECT_EQ(ComboText(), "x1");
+
+  // A new combo restarts the bar at full.
+  Hud().ChangeComboCount(5);
+  EXPECT_EQ(ComboText(), "x5");
+  app.StepSeconds(0.75);
+  EXPECT_NEAR(Combo().Value(), 0.75f, 0.01f);
+
+  Hud().ChangeComboCount(0);
+  EXPECT_FALSE(ComboShown());
+  EXPECT_EQ(ComboText(), "0");
+  EXPECT_EQ(Combo().Value(), 0.0f);
+}
+
+TEST_F(ScreensHudTest, ThePauseButtonStopsGameTimeUntilContinue) {
+  Hud().ChangeComboCount(2);
+  app.StepSeconds(1.0);
+  Tap(Child<UI::Button>(*hud, "m_btnPause"));
+  auto* pause = Window<PauseMenuUI>();
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+  const float held = Combo().Value();
+  const double gameTime = Engine::Time::Now();
+  app.StepSeconds(2.0);
+  EXPECT_EQ(Combo().Value(), held) << "the combo bar waits with the run";
+  EXPECT_EQ(Engine::Time::Now(), gameTime);
+
+  Tap(Child<UI::Button>(*pause, "Panel/m_btnContinue"));
+  EXPECT_FALSE(Ui().HasWindow<PauseMenuUI>());
+  EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+  app.StepSeconds(0.5);
+  EXPECT_LT(Combo().Value(), held);
+}
+
+TEST_F(ScreensHudTest, TheDropControlSitsUnderTheOtherControlsAndTapsOnLabelsReachIt) {
+  // A tap on the room count or the hearts still lands on the drop control.
+  UI::Canvas* canvas = hud->WindowCanvas();
+  ASSERT_NE(canvas, nullptr);
+  UI::Button& touch = Child<UI::Button>(*hud, "m_btnTouch");
+  for (const char* path :
+       {"Image/m_textNumHome", "m_imgHp", "m_sliderCombo/Background", "m_sliderCombo/m_tmpComboValue"}) {
+    Hud().ChangeComboCount(1);
+    Engine::Component& over = Child<UI::Graphic>(*hud, path);
+    UI::Graphic* hit = UI::UISystem::Current().RaycastTop(ScreenPoint(over));
+    ASSERT_NE(hit, nullptr) << path;
+    EXPECT_EQ(UI::FindHandlerObject<UI::IPointerDownHandler>(&hit->GetSceneObject()), &touch.GetSceneObject()) << path;
+  }
+  UI::Graphic* onPause = UI::UISystem::Current().RaycastTop(ScreenPoint(Child<UI::Button>(*hud, "m_btnPause")));
+  ASSERT_NE(onPause, nullptr);
+  EXPECT_EQ(UI::FindHandlerObject<UI::IPointerDownHandler>(&onPause->GetSceneObject()),
+            &Child<UI::Button>(*hud, "m_btnPause").GetSceneObject());
+}
+
+class ScreensHudFocusTest : public ScreensHudTest {
+ protected:
+  ScreensHudFocusTest() { withWindow = true; }
+};
+
+TEST_F(ScreensHudFocusTest, LosingFocusDuringARunOpensThePauseMenuOnce) {
+  // No run: nothing to pause.
+  LoseFocus();
+  EXPECT_FALSE(Ui().HasWindow<PauseMenuUI>());
+  GainFocus();
+
+  BuildTowerSystem::Instance().Steps = ESteps::WaitDrop;
+  LoseFocus();
+  auto* pause = Window<PauseMenuUI>();
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+  GainFocus();
+  LoseFocus();
+  EXPECT_EQ(Window<PauseMenuUI>(), pause) << "the open menu stays as it is";
+  Tap(Child<UI::Button>(*pause, "Panel/m_btnContinue"));
+  EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+  GainFocus();
+
+  // A finished run waits for its finish screen, not for a pause.
+  BuildTowerSystem::Instance().Steps = ESteps::Fail;
+  LoseFocus();
+  EXPECT_FALSE(Ui().HasWindow<PauseMenuUI>());
+  GainFocus();
+
+  // Once the HUD has gone, focus changes reach nothing of it.
+  BuildTowerSystem::Instance().Steps = ESteps::WaitDrop;
+  Ui().CloseUI<BuildTowerUI>();
+  LoseFocus();
+  EXPECT_FALSE(Ui().HasWindow<PauseMenuUI>());
+  BuildTowerSystem::Instance().Steps = ESteps::None;
+}
+
+}  // namespace
