@@ -14,6 +14,7 @@
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Engine/ComponentRegistry.h"
 #include "Platform/Engine/Input/Input.h"
+#include "Platform/Engine/Physics/Physics.h"
 #include "Platform/Engine/Render/RenderTypes.h"
 #include "Platform/Engine/Render/Renderer.h"
 #include "Platform/Engine/Render/Window.h"
@@ -50,6 +51,8 @@ class DropBtnPressHandlerStandIn final : public Engine::Component {};
 
 inline void RegisterScreenTestTypes() {
   Engine::RegisterRenderTypes();
+  // The tower scene and the room templates carry bodies and colliders.
+  Engine::RegisterPhysicsTypes();
   UI::RegisterUITypes();
   Framework::RootModule::RegisterType();
   GameLogic::RegisterScreenTypes();

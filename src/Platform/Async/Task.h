@@ -60,33 +60,27 @@ struct FinalAwaiter {
 template <class T = void>
 class [[nodiscard]] Task;
 
-template <class T>
-class [[nodiscard]] Task {
+namespace Detail {
+// What every task shares: it owns its coroutine frame, can be awaited, and can be
+// started without an awaiter. `Promise` is the task's promise type.
+template <class Promise>
+class TaskOwner {
  public:
-  struct promise_type : Detail::PromiseBase {
-    std::optional<T> Value;
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    Detail::FinalAwaiter<promise_type> final_suspend() noexcept { return {}; }
-    template <class U>
-    void return_value(U&& value) {
-      Value.emplace(std::forward<U>(value));
-    }
-  };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = std::coroutine_handle<Promise>;
 
-  Task() = default;
-  explicit Task(Handle h) : _h(h) {}
-  Task(Task&& o) noexcept : _h(std::exchange(o._h, {})) {}
-  Task& operator=(Task&& o) noexcept {
+  TaskOwner() = default;
+  explicit TaskOwner(Handle h) : _h(h) {}
+  TaskOwner(TaskOwner&& o) noexcept : _h(std::exchange(o._h, {})) {}
+  TaskOwner& operator=(TaskOwner&& o) noexcept {
     if (this != &o) {
       Reset();
       _h = std::exchange(o._h, {});
     }
     return *this;
   }
-  Task(const Task&) = delete;
-  Task& operator=(const Task&) = delete;
-  ~Task() { Reset(); }
+  TaskOwner(const TaskOwner&) = delete;
+  TaskOwner& operator=(const TaskOwner&) = delete;
+  ~TaskOwner() { Reset(); }
 
   bool IsValid() const { return static_cast<bool>(_h); }
   bool IsCompleted() const { return _h && _h.done(); }
@@ -95,11 +89,6 @@ class [[nodiscard]] Task {
   std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
     _h.promise().Continuation = awaiting;
     return _h;
-  }
-  T await_resume() {
-    auto& p = _h.promise();
-    if (p.Error) std::rethrow_exception(p.Error);
-    return std::move(*p.Value);
   }
 
   // Starts the task without anyone awaiting it.
@@ -107,68 +96,70 @@ class [[nodiscard]] Task {
     Handle h = std::exchange(_h, {});
     if (!h) return;
     h.promise().Detached = true;
-    Detail::RegisterDetached(h);
+    RegisterDetached(h);
     h.resume();
   }
+
+ protected:
+  void RethrowIfFailed() const {
+    if (_h && _h.promise().Error) std::rethrow_exception(_h.promise().Error);
+  }
+  Handle _h;
 
  private:
   void Reset() {
     if (_h) _h.destroy();
     _h = {};
   }
-  Handle _h;
+};
+
+template <class T>
+struct ValuePromise : PromiseBase {
+  std::optional<T> Value;
+  Task<T> get_return_object();
+  FinalAwaiter<ValuePromise> final_suspend() noexcept { return {}; }
+  template <class U>
+  void return_value(U&& value) {
+    Value.emplace(std::forward<U>(value));
+  }
+};
+
+struct VoidPromise : PromiseBase {
+  Task<void> get_return_object();
+  FinalAwaiter<VoidPromise> final_suspend() noexcept { return {}; }
+  void return_void() noexcept {}
+};
+}  // namespace Detail
+
+template <class T>
+class [[nodiscard]] Task : public Detail::TaskOwner<Detail::ValuePromise<T>> {
+ public:
+  using promise_type = Detail::ValuePromise<T>;
+  using Detail::TaskOwner<promise_type>::TaskOwner;
+
+  T await_resume() {
+    this->RethrowIfFailed();
+    return std::move(*this->_h.promise().Value);
+  }
 };
 
 template <>
-class [[nodiscard]] Task<void> {
+class [[nodiscard]] Task<void> : public Detail::TaskOwner<Detail::VoidPromise> {
  public:
-  struct promise_type : Detail::PromiseBase {
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    Detail::FinalAwaiter<promise_type> final_suspend() noexcept { return {}; }
-    void return_void() noexcept {}
-  };
-  using Handle = std::coroutine_handle<promise_type>;
+  using promise_type = Detail::VoidPromise;
+  using Detail::TaskOwner<promise_type>::TaskOwner;
 
-  Task() = default;
-  explicit Task(Handle h) : _h(h) {}
-  Task(Task&& o) noexcept : _h(std::exchange(o._h, {})) {}
-  Task& operator=(Task&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      _h = std::exchange(o._h, {});
-    }
-    return *this;
-  }
-  Task(const Task&) = delete;
-  Task& operator=(const Task&) = delete;
-  ~Task() { Reset(); }
-
-  bool IsValid() const { return static_cast<bool>(_h); }
-  bool IsCompleted() const { return _h && _h.done(); }
-
-  bool await_ready() const noexcept { return !_h || _h.done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-    _h.promise().Continuation = awaiting;
-    return _h;
-  }
-  void await_resume() {
-    if (_h && _h.promise().Error) std::rethrow_exception(_h.promise().Error);
-  }
-
-  void Forget() && {
-    Handle h = std::exchange(_h, {});
-    if (!h) return;
-    h.promise().Detached = true;
-    Detail::RegisterDetached(h);
-    h.resume();
-  }
-
- private:
-  void Reset() {
-    if (_h) _h.destroy();
-    _h = {};
-  }
-  Handle _h;
+  void await_resume() { RethrowIfFailed(); }
 };
+
+namespace Detail {
+template <class T>
+Task<T> ValuePromise<T>::get_return_object() {
+  return Task<T>(std::coroutine_handle<ValuePromise<T>>::from_promise(*this));
+}
+inline Task<void> VoidPromise::get_return_object() {
+  return Task<void>(std::coroutine_handle<VoidPromise>::from_promise(*this));
+}
+}  // namespace Detail
 
 }  // namespace Async
