@@ -1,16 +1,19 @@
 // The game's screens on the real assets: the scene "MainUI" (its UI root, canvas and
-// cameras), the window layouts of Assets/UI, the event proxies and the platform account
-// service, in a headless 540×960 window. Tests drive the windows through the UI module,
-// the event interfaces and injected pointer input, and read what the screens show.
+// cameras), the window layouts of Assets/UI, the event proxies, the platform account
+// service and the real build run, optionally in a headless window (540×960 unless a test
+// asks for another size). Tests drive the windows through the UI module, the event
+// interfaces and injected pointer input, and read what the screens show.
 #pragma once
 
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Gameplay/GameplayTypes.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/BuildTowerUI.h"
 #include "GameLogic/Screens/ScreenTypes.h"
+#include "GameLogic/Screens/TipsUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Engine/ComponentRegistry.h"
 #include "Platform/Engine/Input/Input.h"
@@ -28,13 +31,7 @@
 #include "Platform/UI/Selectable.h"
 #include "Platform/UI/UISystem.h"
 #include "Platform/UI/UITypes.h"
-#include "ScreensPendingGameplay.h"
 #include "Support/TestApp.h"
-
-#if __has_include("GameLogic/Gameplay/GameplayTypes.h")
-#include "GameLogic/Gameplay/GameplayTypes.h"
-#define TS_HAVE_GAMEPLAY_TYPES 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -43,12 +40,6 @@
 
 namespace Testing {
 
-#ifndef TS_HAVE_GAMEPLAY_TYPES
-// The HUD layout carries the gameplay's drop press handler; until that lands on this
-// branch a type of that name that does nothing lets the layout load.
-class DropBtnPressHandlerStandIn final : public Engine::Component {};
-#endif
-
 inline void RegisterScreenTestTypes() {
   Engine::RegisterRenderTypes();
   // The tower scene and the room templates carry bodies and colliders.
@@ -56,12 +47,7 @@ inline void RegisterScreenTestTypes() {
   UI::RegisterUITypes();
   Framework::RootModule::RegisterType();
   GameLogic::RegisterScreenTypes();
-#ifdef TS_HAVE_GAMEPLAY_TYPES
   GameLogic::RegisterGameplayTypes();
-#else
-  if (!Engine::ComponentRegistry::Find("DropBtnPressHandler"))
-    Engine::ComponentRegistry::Register<DropBtnPressHandlerStandIn>("DropBtnPressHandler");
-#endif
 }
 
 class ScreensTest : public ::testing::Test {
@@ -88,9 +74,6 @@ class ScreensTest : public ::testing::Test {
     GameLogic::PlatformSdkMgr::Init();
     StoreSdk::Sdk::SetLaunchOverrides({});
     Ui();  // finds the scene's UI root now
-#ifndef TS_HAVE_BUILD_RUN
-    PendingBuildRunCalls().clear();
-#endif
   }
   void TearDown() override { GameLogic::SingletonSystem::Release(); }
 
@@ -148,23 +131,25 @@ class ScreensTest : public ::testing::Test {
     app.Step();
   }
 
+  // A run without room limit on the tower scene, its first room on the crane and the
+  // first-play tips out of the way.
+  void StartRun() {
+    GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
+    ASSERT_TRUE(app.StepUntil(
+        [] { return GameLogic::BuildTowerSystem::Instance().Steps == GameLogic::ESteps::WaitDrop; }, 300));
+    Ui().CloseUI(GameLogic::WindowType::Of<GameLogic::TipsUI>());
+    ASSERT_TRUE(Ui().HasWindow<GameLogic::BuildTowerUI>());
+  }
+
   // What the screens asked of the build run.
   void ExpectRunStartedWithoutLimit() {
-#ifdef TS_HAVE_BUILD_RUN
     ASSERT_TRUE(GameLogic::BuildTowerSystem::IsValid());
     EXPECT_NE(GameLogic::BuildTowerSystem::Instance().Steps, GameLogic::ESteps::None);
     EXPECT_TRUE(Ui().HasWindow<GameLogic::BuildTowerUI>());
-#else
-    EXPECT_EQ(std::count(PendingBuildRunCalls().begin(), PendingBuildRunCalls().end(), "LoadRoom(0)"), 1);
-#endif
   }
   void ExpectRunDestroyed() {
-#ifdef TS_HAVE_BUILD_RUN
     EXPECT_EQ(GameLogic::BuildTowerSystem::Instance().Steps, GameLogic::ESteps::None);
     EXPECT_FALSE(Ui().HasWindow<GameLogic::BuildTowerUI>());
-#else
-    EXPECT_EQ(std::count(PendingBuildRunCalls().begin(), PendingBuildRunCalls().end(), "DestroyRoom"), 1);
-#endif
   }
   // Objects called "UIRoot" at the root of the loaded scenes.
   int UIRootCount() {

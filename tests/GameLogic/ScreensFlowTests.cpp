@@ -56,9 +56,6 @@ TEST_F(ScreensFlowTest, AgainCoversTheScreenThenReplacesTheRunWithOneWithoutLimi
   EXPECT_EQ(wipe->Progress(), 1.0f) << "the run changes behind the covered screen";
   ASSERT_TRUE(app.StepUntil([&] { return wipe->Progress() == 0.0f; }, 600));
   ExpectRunStartedWithoutLimit();
-#ifndef TS_HAVE_BUILD_RUN
-  EXPECT_EQ(Testing::PendingBuildRunCalls(), (std::vector<std::string>{"DestroyRoom", "LoadRoom(0)"}));
-#endif
 }
 
 TEST_F(ScreensFlowTest, QuitGoesBackToTheMainMenuBehindTheWipeWithOneUIRoot) {
@@ -89,6 +86,7 @@ TEST_F(ScreensFlowTest, StartCoversTheScreenClosesTheMenuAndStartsOneRunWithoutL
   ASSERT_TRUE(app.StepUntil([&] { return wipe->Progress() == 0.0f; }, 600));
   app.StepSeconds(1.0);
   ExpectRunStartedWithoutLimit();
+  EXPECT_TRUE(Ui().HasWindow<TipsUI>()) << "a first run without room limit shows the tips";
 }
 
 TEST_F(ScreensFlowTest, MenuButtonsOpenTheLeaderboardAndTheSettings) {

@@ -1,6 +1,7 @@
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Screens/BuildTowerUI.h"
 #include "GameLogic/Screens/PauseMenuUI.h"
+#include "GameLogic/Screens/TipsUI.h"
 #include "Platform/Engine/Time.h"
 #include "ScreensFixture.h"
 
@@ -126,18 +127,20 @@ TEST_F(ScreensHudTest, TheDropControlSitsUnderTheOtherControlsAndTapsOnLabelsRea
             &Child<UI::Button>(*hud, "m_btnPause").GetSceneObject());
 }
 
-class ScreensHudFocusTest : public ScreensHudTest {
+// In a window that reports focus changes.
+class ScreensHudFocusTest : public Testing::ScreensTest {
  protected:
   ScreensHudFocusTest() { withWindow = true; }
 };
 
 TEST_F(ScreensHudFocusTest, LosingFocusDuringARunOpensThePauseMenuOnce) {
-  // No run: nothing to pause.
+  Show<BuildTowerUI>();
   LoseFocus();
-  EXPECT_FALSE(Ui().HasWindow<PauseMenuUI>());
+  EXPECT_FALSE(Ui().HasWindow<PauseMenuUI>()) << "no run, nothing to pause";
   GainFocus();
+  Ui().CloseUI<BuildTowerUI>();
 
-  BuildTowerSystem::Instance().Steps = ESteps::WaitDrop;
+  StartRun();
   LoseFocus();
   auto* pause = Window<PauseMenuUI>();
   ASSERT_NE(pause, nullptr);
@@ -149,18 +152,19 @@ TEST_F(ScreensHudFocusTest, LosingFocusDuringARunOpensThePauseMenuOnce) {
   EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
   GainFocus();
 
-  // A finished run waits for its finish screen, not for a pause.
+  // A run that has ended waits for its finish screen, not for a pause.
+  const ESteps step = BuildTowerSystem::Instance().Steps;
   BuildTowerSystem::Instance().Steps = ESteps::Fail;
   LoseFocus();
   EXPECT_FALSE(Ui().HasWindow<PauseMenuUI>());
   GainFocus();
+  BuildTowerSystem::Instance().Steps = step;
 
-  // Once the HUD has gone, focus changes reach nothing of it.
-  BuildTowerSystem::Instance().Steps = ESteps::WaitDrop;
-  Ui().CloseUI<BuildTowerUI>();
+  // Torn down, the run takes the HUD with it, and focus changes reach nothing of it.
+  BuildTowerSystem::Instance().DestroyRoom();
+  ASSERT_FALSE(Ui().HasWindow<BuildTowerUI>());
   LoseFocus();
   EXPECT_FALSE(Ui().HasWindow<PauseMenuUI>());
-  BuildTowerSystem::Instance().Steps = ESteps::None;
 }
 
 }  // namespace

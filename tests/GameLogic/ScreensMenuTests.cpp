@@ -4,6 +4,7 @@
 #include "GameLogic/Screens/PauseMenuUI.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/Screens/SettingMenuUI.h"
+#include "GameLogic/Screens/TipsUI.h"
 #include "GameLogic/Screens/VolumeSettings.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Engine/Time.h"
@@ -99,9 +100,12 @@ TEST_F(ScreensMenuTest, PauseMenuHoldsGameTimeAndGivesBackTheSpeedItFound) {
 }
 
 TEST_F(ScreensMenuTest, QuitFromThePauseMenuRestoresTimeAndReturnsToTheMainMenuUnscored) {
-  Show<BuildTowerUI>();
-  auto* pause = Show<PauseMenuUI>();
+  StartRun();
+  Tap(Child<UI::Button>(*Window<BuildTowerUI>(), "m_btnPause"));
+  auto* pause = Window<PauseMenuUI>();
+  ASSERT_NE(pause, nullptr);
   ASSERT_EQ(Engine::Time::TimeScale(), 0.0f);
+
   Tap(Child<UI::Button>(*pause, "Panel/m_btnQuit"));
   EXPECT_EQ(Engine::Time::TimeScale(), 1.0f) << "time runs again before the way back";
   EXPECT_GT(wipe->Progress(), 0.0f);
@@ -113,6 +117,7 @@ TEST_F(ScreensMenuTest, QuitFromThePauseMenuRestoresTimeAndReturnsToTheMainMenuU
   EXPECT_FALSE(Ui().HasWindow<FinishUI>());
   EXPECT_FALSE(log.Contains("分数提交")) << "an abandoned run is not submitted";
   EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+  EXPECT_EQ(UIRootCount(), 1);
 }
 
 // ---- settings --------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The in-game HUD: hearts for lives, the room count, and a combo bar that empties over
-// the combo time; it carries the pause button and the drop control.
+// the combo time; it carries the pause button and the drop control. While it is open,
+// losing the window's focus during a run opens the pause menu.
 #pragma once
 
 #include "GameLogic/UI/UIWindow.h"
