@@ -228,7 +228,15 @@ TEST_F(ScreensDrawTest, EveryWindowDrawsItsMainControlOverTheMenuScene) {
   windows.front().Window->SetVisible(true);
   Wipe().WipeIn(nullptr);
   app.StepSeconds(0.15);
-  Capture("RectWipeTransitionUI_half");
+  Engine::RenderImage half = Capture("RectWipeTransitionUI_half");
+  // Closing in, the bars reach the very edges of the screen, and the middle is still open.
+  const Engine::Pixel bar = half.AtScreen(3, 3);
+  for (auto [x, y] : {std::pair{0, 480}, std::pair{539, 480}, std::pair{270, 0}, std::pair{270, 959}}) {
+    Engine::Pixel p = half.AtScreen(x, y);
+    EXPECT_TRUE(p.R == bar.R && p.G == bar.G && p.B == bar.B) << x << "," << y;
+  }
+  Engine::Pixel middle = half.AtScreen(270, 480);
+  EXPECT_FALSE(middle.R == bar.R && middle.G == bar.G && middle.B == bar.B);
   app.StepSeconds(0.4);
   Engine::RenderImage covered = Capture("RectWipeTransitionUI_closed");
   Engine::Pixel centre = covered.AtScreen(270, 480), corner = covered.AtScreen(3, 3);

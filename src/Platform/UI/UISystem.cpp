@@ -192,10 +192,9 @@ Engine::TextStyle StyleOf(const DrawText& t) {
 void UISystem::Draw(Engine::RenderContext& context) {
   _drawList.Clear();
   BuildDrawList(_drawList);
-  // Corners are lower-left, upper-left, upper-right, lower-right; the quad is split along
-  // the upper-left to lower-right diagonal, as RenderContext::DrawTexture does: SDL's
-  // software renderer reads outside the texture for a stretched quad split the other way.
-  static const int kQuadIndices[6] = {1, 2, 3, 1, 3, 0};
+  // Corners are lower-left, upper-left, upper-right, lower-right. SDL's software renderer
+  // reads outside the texture for a stretched quad whose triangles wind the other way.
+  static const int kQuadIndices[6] = {0, 2, 1, 0, 3, 2};
   for (const DrawItem& item : _drawList.Items) {
     if (item.Type == DrawItem::Kind::Quad) {
       const DrawQuad& q = item.Quad;
