@@ -55,6 +55,24 @@ const std::vector<Flag>& Flags() {
        [](Options& o, const std::string& v) { return !(o.Screenshot = v).empty(); }},
       {"--screenshot-frame", "N", "the frame --screenshot saves",
        [](Options& o, const std::string& v) { return ToU64(v, o.ScreenshotFrame) && o.ScreenshotFrame > 0; }},
+      {"--autoplay", "[=SKILL]", "let the bot play through input; SKILL 0-1 (default 0.8)",
+       [](Options& o, const std::string& v) {
+         double skill = 0.8;
+         if (!v.empty() && (!ToDouble(v, skill) || skill < 0 || skill > 1)) return false;
+         o.Autoplay = static_cast<float>(skill);
+         return true;
+       }},
+      {"--start-run", nullptr, "skip sign-in and menu and start a run at once",
+       [](Options& o, const std::string&) { return o.StartRun = true; }},
+      {"--runs", "N", "with --autoplay: runs to finish before the game closes (default 1)",
+       [](Options& o, const std::string& v) {
+         uint64_t n;
+         if (!ToU64(v, n) || n == 0 || n > 100000) return false;
+         o.Runs = static_cast<int>(n);
+         return true;
+       }},
+      {"--stats", "FILE", "write the session's figures as JSON at exit (- for stdout)",
+       [](Options& o, const std::string& v) { return !(o.StatsFile = v).empty(); }},
       {"--log-level", "LEVEL", "debug, info, warning or error",
        [](Options& o, const std::string& v) {
          o.LogLevel = v;
@@ -84,7 +102,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       r.Error = "unknown option '" + args[i] + "'";
       return r;
     }
-    if (flag->Value) {
+    const bool optionalValue = flag->Value && flag->Value[0] == '[';
+    if (flag->Value && !optionalValue) {
       if (!hasInlineValue) {
         if (i + 1 >= args.size()) {
           r.Error = std::string(flag->Name) + " needs a value " + flag->Value;
@@ -92,7 +111,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         value = args[++i];
       }
-    } else if (hasInlineValue) {
+    } else if (hasInlineValue && !optionalValue) {
       r.Error = std::string(flag->Name) + " takes no value";
       return r;
     }
@@ -108,10 +127,19 @@ std::string Usage(const std::string& program) {
   std::ostringstream out;
   out << "Usage: " << program << " [OPTIONS]\n\nTowerStack: stack the rooms as high as you can.\n\nOptions:\n";
   for (const auto& f : Flags()) {
-    std::string left = std::string("  ") + f.Name + (f.Value ? std::string(" ") + f.Value : "");
+    std::string value = f.Value ? (f.Value[0] == '[' ? std::string(f.Value) : " " + std::string(f.Value)) : "";
+    std::string left = std::string("  ") + f.Name + value;
     if (left.size() < 28) left.resize(28, ' ');
     out << left << " " << f.Help << "\n";
   }
+  out << "\nAccount (the built-in local store):\n"
+         "  --player-name NAME         the local player's name (default: your login name)\n"
+         "  --player-avatar-url URL    the local player's avatar image\n"
+         "  --store-login MODE         succeed, cancel or fail sign-ins (for testing)\n"
+         "  --store-login-delay-ms N   how long a sign-in takes\n"
+         "  --store-db FILE            the account and leaderboard database in the data folder\n"
+         "  --store-client-id ID, --store-region 0|1, --store-language 0|1, --store-leaderboard-id ID\n"
+         "                             deployment settings (also read from towerstack.json)\n";
   return out.str();
 }
 

@@ -21,6 +21,13 @@ struct Options {
   std::string Screenshot;
   uint64_t ScreenshotFrame = 0;
   std::string LogLevel = "info";
+  // Autoplay: the bot plays through input with this skill (0-1).
+  std::optional<float> Autoplay;
+  bool StartRun = false;
+  int Runs = 1;
+  std::string StatsFile;
+  // Flags of the store SDK (sign-in simulation, player profile), passed on to it.
+  std::vector<std::string> StoreArgs;
 };
 
 struct ParseResult {

@@ -1,16 +1,33 @@
-// The program: parses the command line, builds the engine and runs the main loop.
+// The program: parses the command line, builds the engine, loads the first scene and
+// hands over to the game logic; then runs the main loop until the game quits, the
+// window closes or SIGINT/SIGTERM arrives, and releases everything in order.
+#include "App/Autoplay.h"
 #include "App/CommandLine.h"
+#include "App/Startup.h"
+#include "App/Stats.h"
+#include "GameLogic/App/GameApp.h"
+#include "GameLogic/App/GameModule.h"
+#include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/RectWipeTransitionUI.h"
+#include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/Random.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Engine/Application.h"
+#include "Platform/Engine/Render/Renderer.h"
 #include "Platform/Engine/Time.h"
+#include "Platform/Framework/UpdateDriver.h"
+#include "Platform/StoreSdk/Sdk.h"
+#include "Platform/StoreSdk/SdkConfig.h"
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -23,12 +40,24 @@ Core::LogLevel ParseLevel(const std::string& name) {
   return Core::LogLevel::Info;
 }
 
+// --start-run: what the entry does, but straight into a run instead of sign-in and menu.
+void EnterRunDirectly() {
+  GameLogic::GameEventHelper::Init();
+  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
+  GameLogic::PlatformSdkMgr::Init();
+  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
+  GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  App::ParseResult parsed = App::ParseCommandLine(args);
   const std::string program = std::filesystem::path(argv[0]).filename().string();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> rest, storeErrors;
+  StoreSdk::ConfigOverrides storeOverrides = StoreSdk::ConfigOverrides::FromCommandLine(args, &rest, &storeErrors);
+  App::ParseResult parsed = App::ParseCommandLine(rest);
+  if (parsed.Error.empty() && !storeErrors.empty()) parsed.Error = storeErrors.front();
   if (!parsed.Error.empty()) {
     std::cerr << program << ": " << parsed.Error << "\n\n" << App::Usage(program);
     return 2;
@@ -45,7 +74,8 @@ int main(int argc, char** argv) {
   if (!Core::EnsureDirectory(dataDir)) return 1;
   Core::Log::InitFile(dataDir);
   Core::StoredSettings::Shared().Open((std::filesystem::path(dataDir) / "settings.db").string());
-  if (opts.Seed) Core::Random::Shared().Seed(*opts.Seed);
+  Core::Random::Shared().Seed(opts.Seed.value_or(static_cast<uint64_t>(std::random_device{}())));
+  StoreSdk::Sdk::SetLaunchOverrides(storeOverrides);
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -58,9 +88,37 @@ int main(int argc, char** argv) {
   {
     Engine::Application app(appOptions);
     Core::Log::Info("TowerStack started (data folder {})", dataDir);
+    if (!App::StartGame(opts)) {
+      Core::Log::Fatal("TowerStack could not start");
+      return 1;
+    }
+    std::unique_ptr<App::Stats> stats;
+    if (!opts.StatsFile.empty()) stats = std::make_unique<App::Stats>();
+    if (!opts.Screenshot.empty()) {
+      uint64_t frame = opts.ScreenshotFrame ? opts.ScreenshotFrame : (opts.Frames ? opts.Frames : 1);
+      Engine::Renderer::Current().RequestScreenshot(opts.Screenshot, frame);
+    }
+
+    if (opts.StartRun) {
+      EnterRunDirectly();
+    } else {
+      // The list of loaded game-logic code modules: here, the one built into the program.
+      GameLogic::GameApp::Entrance({std::any(std::vector<std::string>{"GameLogic"})});
+    }
+    std::unique_ptr<App::Autoplay> bot;
+    if (opts.Autoplay) {
+      App::AutoplayOptions botOptions;
+      botOptions.Skill = *opts.Autoplay;
+      botOptions.Runs = opts.Runs;
+      botOptions.StartedInRun = opts.StartRun;
+      botOptions.Seed = opts.Seed.value_or(1);
+      bot = std::make_unique<App::Autoplay>(botOptions);
+    }
+
     code = app.Run();
     Core::Log::Info("TowerStack stopped after {} frames, {:.2f} s of game time", Engine::Time::FrameCount(),
                     Engine::Time::Now());
+    if (stats && !stats->Write(opts.StatsFile)) code = code ? code : 1;
   }
   Core::StoredSettings::Shared().Close();
   Core::Log::Shutdown();

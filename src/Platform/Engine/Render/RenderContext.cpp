@@ -1,5 +1,8 @@
 #include "Platform/Engine/Render/RenderContext.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/Engine/Render/Sprite.h"
 #include "Platform/Engine/Render/Text.h"
 #include "Platform/Engine/Render/Texture.h"
@@ -12,6 +15,8 @@ RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height)
     : _renderer(renderer), _width(width), _height(height) {
   _vertices.reserve(256);
   _indices.reserve(384);
+  SDL_RendererInfo info{};
+  if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 RenderContext::~RenderContext() {
@@ -29,8 +34,78 @@ SDL_Color RenderContext::ToSdl(Core::Color c) {
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
+namespace {
+bool SameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+}  // namespace
+
+bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
+  // An upright rectangle with one colour is a plain (scaled) copy; SDL's software
+  // renderer does those many times faster than textured triangles.
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, v[i].position.x);
+    x1 = std::max(x1, v[i].position.x);
+    y0 = std::min(y0, v[i].position.y);
+    y1 = std::max(y1, v[i].position.y);
+    if (!SameColor(v[i].color, v[0].color)) return false;
+  }
+  if (x1 - x0 < 0.5f || y1 - y0 < 0.5f) return false;
+  constexpr float eps = 0.01f;
+  float uAtX0 = 0, uAtX1 = 0, vAtY0 = 0, vAtY1 = 0;
+  bool seen[4] = {false, false, false, false};
+  for (int i = 0; i < 4; ++i) {
+    bool left = std::fabs(v[i].position.x - x0) < eps, right = std::fabs(v[i].position.x - x1) < eps;
+    bool top = std::fabs(v[i].position.y - y0) < eps, bottom = std::fabs(v[i].position.y - y1) < eps;
+    if ((!left && !right) || (!top && !bottom)) return false;
+    int corner = (right ? 1 : 0) + (bottom ? 2 : 0);
+    if (seen[corner]) return false;
+    seen[corner] = true;
+    (left ? uAtX0 : uAtX1) = v[i].tex_coord.x;
+    (top ? vAtY0 : vAtY1) = v[i].tex_coord.y;
+  }
+  // Texture coordinates must follow the axes too (u with x, v with y, at every corner).
+  for (int i = 0; i < 4; ++i) {
+    bool left = std::fabs(v[i].position.x - x0) < eps, top = std::fabs(v[i].position.y - y0) < eps;
+    if (std::fabs(v[i].tex_coord.x - (left ? uAtX0 : uAtX1)) > 1e-5f) return false;
+    if (std::fabs(v[i].tex_coord.y - (top ? vAtY0 : vAtY1)) > 1e-5f) return false;
+  }
+  Flush();
+  SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  const SDL_Color& c = v[0].color;
+  if (!texture) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(_renderer, &dst);
+    ++_drawCalls;
+    return true;
+  }
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  float u0 = std::min(uAtX0, uAtX1), u1 = std::max(uAtX0, uAtX1);
+  float t0 = std::min(vAtY0, vAtY1), t1 = std::max(vAtY0, vAtY1);
+  // Source rectangles are whole pixels; keep the fast path only when the region is.
+  float sx = u0 * w, sy = t0 * h, sw = (u1 - u0) * w, sh = (t1 - t0) * h;
+  if (std::fabs(sx - std::round(sx)) > 0.01f || std::fabs(sy - std::round(sy)) > 0.01f ||
+      std::fabs(sw - std::round(sw)) > 0.01f || std::fabs(sh - std::round(sh)) > 0.01f || sw < 1 || sh < 1)
+    return false;
+  SDL_Rect src{static_cast<int>(std::round(sx)), static_cast<int>(std::round(sy)), static_cast<int>(std::round(sw)),
+               static_cast<int>(std::round(sh))};
+  int flip = (uAtX0 > uAtX1 ? SDL_FLIP_HORIZONTAL : 0) | (vAtY0 > vAtY1 ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  SDL_RenderCopyExF(_renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  ++_drawCalls;
+  return true;
+}
+
 void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                            int indexCount) {
+  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  if (_software && vertexCount == 4 && indexCount == 6 && std::equal(indices, indices + 6, kQuad) &&
+      TryCopy(texture, vertices))
+    return;
   if (texture != _batchTexture) Flush();
   _batchTexture = texture;
   int base = static_cast<int>(_vertices.size());

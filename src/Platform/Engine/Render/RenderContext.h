@@ -77,6 +77,7 @@ class RenderContext {
 
  private:
   void ApplyClip();
+  bool TryCopy(SDL_Texture* texture, const SDL_Vertex* corners);
 
   SDL_Renderer* _renderer;
   int _width, _height;
@@ -85,6 +86,7 @@ class RenderContext {
   std::vector<int> _indices;
   std::vector<Core::Rect> _clips;
   int _drawCalls = 0;
+  bool _software = false;  // SDL's software renderer: upright quads go out as copies
 };
 
 }  // namespace Engine

@@ -1,0 +1,103 @@
+#include "App/Startup.h"
+
+#include "GameLogic/App/GameApp.h"
+#include "GameLogic/Gameplay/GameplayTypes.h"
+#include "GameLogic/Screens/ScreenTypes.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/Paths.h"
+#include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Input/Input.h"
+#include "Platform/Engine/Physics/Physics.h"
+#include "Platform/Engine/Render/RenderTypes.h"
+#include "Platform/Engine/Render/Window.h"
+#include "Platform/Engine/World.h"
+#include "Platform/Framework/AudioModule.h"
+#include "Platform/Framework/LocalizationModule.h"
+#include "Platform/Framework/Module.h"
+#include "Platform/Framework/ResourceModule.h"
+#include "Platform/Framework/RootModule.h"
+#include "Platform/UI/UITypes.h"
+
+#include <filesystem>
+
+namespace App {
+
+namespace fs = std::filesystem;
+
+std::string FindAssetsDirectory(const Options& options) {
+  if (!options.AssetsDir.empty()) return options.AssetsDir;
+  std::error_code ec;
+  fs::path beside = fs::path(Core::ProgramDirectory()) / "Assets";
+  if (fs::is_directory(beside, ec)) return beside.string();
+#ifdef TOWERSTACK_SOURCE_ASSETS_DIR
+  return TOWERSTACK_SOURCE_ASSETS_DIR;
+#else
+  return beside.string();
+#endif
+}
+
+void InitLanguageSettings() {
+  using Framework::Language;
+  auto& localization = Framework::ModuleSystem::Get<Framework::LocalizationModule>();
+  auto& settings = Core::StoredSettings::Shared();
+  Language candidate = localization.CurrentLanguage();
+  if (settings.HasKey("Setting.Language")) {
+    try {
+      candidate = Framework::ParseLanguage(settings.GetString("Setting.Language"));
+    } catch (const std::exception& e) {
+      Core::Log::Error("Init language error, reason {}", Core::DescribeException(e));
+      candidate = localization.CurrentLanguage();
+    }
+  }
+  if (candidate != Language::ChineseSimplified && candidate != Language::ChineseTraditional &&
+      candidate != Language::English) {
+    candidate = Language::English;
+    settings.SetString("Setting.Language", "English");
+    settings.Save();
+  }
+  localization.SetLanguage(candidate);
+  Core::Log::Info("Init language settings complete, current language is '{}'.", Framework::LanguageName(candidate));
+}
+
+void InitSoundSettings() {
+  auto& audio = Framework::ModuleSystem::Get<Framework::AudioModule>();
+  auto& s = Core::StoredSettings::Shared();
+  // A flag is stored as an integer and means true only when it is 1.
+  audio.SetMusicEnable(s.GetInt("Setting.MusicMuted", 0) != 1);
+  audio.SetMusicVolume(s.GetFloat("Setting.MusicVolume", 1.0f));
+  audio.SetSoundEnable(s.GetInt("Setting.SoundMuted", 0) != 1);
+  audio.SetSoundVolume(s.GetFloat("Setting.SoundVolume", 1.0f));
+  audio.SetUISoundEnable(s.GetInt("Setting.UISoundMuted", 0) != 1);
+  audio.SetUISoundVolume(s.GetFloat("Setting.UISoundVolume", 1.0f));
+  Core::Log::Info("Init sound settings complete.");
+}
+
+bool StartGame(const Options& options) {
+  Engine::RegisterRenderTypes();
+  Engine::RegisterPhysicsTypes();
+  UI::RegisterUITypes();
+  Framework::RootModule::RegisterType();
+  GameLogic::RegisterGameplayTypes();
+  GameLogic::RegisterScreenTypes();
+
+  Engine::WindowOptions window;
+  window.Headless = options.Headless;
+  window.Fullscreen = options.Fullscreen;
+  Engine::Window::Open(window);
+  Engine::Input::Current();
+
+  auto& resources = Framework::ModuleSystem::Get<Framework::ResourceModule>();
+  std::string assets = FindAssetsDirectory(options);
+  resources.SetAssetRoot(assets);
+  try {
+    Engine::World::Current().LoadSceneNow("MainUI");
+  } catch (const std::exception& e) {
+    Core::Log::Fatal("The first scene could not be loaded from {}: {}", assets, e.what());
+    return false;
+  }
+  InitLanguageSettings();
+  InitSoundSettings();
+  return true;
+}
+
+}  // namespace App

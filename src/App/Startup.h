@@ -1,0 +1,21 @@
+// Start-up until the boot chain exists: build the engine's devices and the framework's
+// modules, load the first scene, apply the stored language and audio settings, and hand
+// over to the game logic's entry. Kept in one place so that the boot procedures can
+// replace it.
+#pragma once
+
+#include "App/CommandLine.h"
+
+namespace App {
+
+// Everything before the first frame. False when the game cannot start.
+bool StartGame(const Options& options);
+
+// Stored settings read at launch ("Setting.Language", "Setting.MusicMuted", ...).
+void InitLanguageSettings();
+void InitSoundSettings();
+
+// The Assets/ folder: --assets-dir, beside the program, else the source tree's.
+std::string FindAssetsDirectory(const Options& options);
+
+}  // namespace App

@@ -1,0 +1,86 @@
+#include "App/Stats.h"
+
+#include "GameLogic/Events/EventInterfaces.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Engine/Application.h"
+#include "Platform/Engine/Time.h"
+#include "Platform/Framework/GameEvent.h"
+
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+
+namespace App {
+
+Stats::Stats() {
+  // The first hook of the frame: the time between two of them is one whole frame.
+  _hook = Engine::Application::Current().AddHook(Engine::FramePhase::Input, [this] { OnFrameStart(); }, -1000);
+  Framework::GameEvent::AddEventListener<int32_t, int32_t, int32_t>(
+      GameLogic::IFinishUI_Event::Finish, Core::Delegate<void(int32_t, int32_t, int32_t)>::Bind<&Stats::OnFinish>(this));
+}
+
+Stats::~Stats() {
+  if (auto* app = Engine::Application::TryCurrent()) app->RemoveHook(_hook);
+}
+
+void Stats::OnFrameStart() {
+  double now = Engine::Time::RealtimeSinceStartup();
+  if (_frameStart >= 0) _frameMs.push_back(static_cast<float>((now - _frameStart) * 1000.0));
+  _frameStart = now;
+}
+
+void Stats::OnFinish(int32_t rooms, int32_t, int32_t combo) {
+  ++_runsFinished;
+  _roomsTotal += rooms;
+  _bestRooms = std::max(_bestRooms, rooms);
+  _maxCombo = std::max(_maxCombo, combo);
+}
+
+double Stats::PeakRssMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+namespace {
+double Percentile(std::vector<float> values, double p) {
+  if (values.empty()) return 0;
+  size_t k = static_cast<size_t>(p * (values.size() - 1) + 0.5);
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(k), values.end());
+  return values[k];
+}
+}  // namespace
+
+std::string Stats::ToJson() const {
+  nlohmann::json j;
+  j["frames"] = Engine::Time::FrameCount();
+  j["game_time_s"] = Engine::Time::Now();
+  j["runs_finished"] = _runsFinished;
+  j["rooms_placed_total"] = _roomsTotal;
+  j["best_rooms"] = _bestRooms;
+  j["max_combo"] = _maxCombo;
+  j["frame_ms_p50"] = Percentile(_frameMs, 0.50);
+  j["frame_ms_p99"] = Percentile(_frameMs, 0.99);
+  j["rss_peak_mb"] = PeakRssMegabytes();
+  return j.dump();
+}
+
+bool Stats::Write(const std::string& path) const {
+  std::string text = ToJson() + "\n";
+  if (path == "-") {
+    std::cout << text << std::flush;
+    return true;
+  }
+  std::ofstream out(path);
+  out << text;
+  if (!out) {
+    Core::Log::Error("Cannot write the stats to {}", path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace App

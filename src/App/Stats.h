@@ -1,0 +1,38 @@
+// Figures of a session written as one JSON object at exit (--stats FILE, or - for
+// stdout): frames, game time, finished runs, rooms, the best run, the longest combo,
+// frame-time percentiles and the peak resident memory.
+#pragma once
+
+#include "Platform/Core/Keyed.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace App {
+
+class Stats : public Core::Keyed {
+ public:
+  Stats();
+  ~Stats() override;
+
+  // Writes the figures; false (and an Error) when the file cannot be written.
+  bool Write(const std::string& path) const;
+  std::string ToJson() const;
+
+  static double PeakRssMegabytes();
+
+ private:
+  void OnFrameStart();
+  void OnFinish(int32_t rooms, int32_t best, int32_t combo);
+
+  uint32_t _hook = 0;
+  double _frameStart = -1;
+  std::vector<float> _frameMs;
+  int _runsFinished = 0;
+  int64_t _roomsTotal = 0;
+  int _bestRooms = 0;
+  int _maxCombo = 0;
+};
+
+}  // namespace App
