@@ -62,6 +62,16 @@ double RowDifference(const Image& img, int a, int b) {
   return sum / (img.Width * 4.0);
 }
 
+double ColumnDifference(const Image& img, int a, int b) {
+  double sum = 0;
+  for (int y = 0; y < img.Height; ++y) {
+    const uint8_t *p = img.At(a, y), *q = img.At(b, y);
+    for (int c = 0; c < 3; ++c) sum += std::fabs(p[c] * p[3] / 255.0 - q[c] * q[3] / 255.0);
+    sum += std::abs(p[3] - q[3]);
+  }
+  return sum / (img.Height * 4.0);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream ss;
@@ -174,7 +184,7 @@ TEST(AssetGenTextureTest, RoomsFillTheirBoxSoPhysicsAndPictureMatch) {
 }
 
 TEST(AssetGenTextureTest, VerticalTilesMeetWithoutASeam) {
-  const std::set<std::string> mustTile{"room_body", "starry_sky", "cable"};
+  const std::set<std::string> mustTile{"room_body", "starry_sky"};
   std::set<std::string> seen;
   for (const TextureAsset& t : AssetGen::TextureCatalog()) {
     if (!t.TilesVertically) continue;
@@ -191,6 +201,21 @@ TEST(AssetGenTextureTest, VerticalTilesMeetWithoutASeam) {
     EXPECT_LE(seam, std::max(2.0, typical)) << "seam " << seam << " vs neighbouring rows " << typical;
   }
   EXPECT_EQ(seen, mustTile);
+  // Textures repeated along a line (the cable) meet side by side.
+  std::set<std::string> alongLines;
+  for (const TextureAsset& t : AssetGen::TextureCatalog()) {
+    if (!t.TilesHorizontally) continue;
+    alongLines.insert(t.Name);
+    SCOPED_TRACE(t.Name);
+    std::optional<Image> img = LoadPng(TexturePath(t));
+    ASSERT_TRUE(img);
+    double seam = ColumnDifference(*img, t.Width - 1, 0);
+    std::vector<double> inner;
+    for (int x = 0; x + 1 < t.Width; ++x) inner.push_back(ColumnDifference(*img, x, x + 1));
+    std::sort(inner.begin(), inner.end());
+    EXPECT_LE(seam, std::max(2.0, inner[inner.size() * 9 / 10]));
+  }
+  EXPECT_EQ(alongLines, std::set<std::string>{"cable"});
   // The room storey goes further: its top and bottom rows are the same floor slab.
   for (const TextureAsset& t : AssetGen::TextureCatalog()) {
     if (t.Name != "room_body") continue;

@@ -16,7 +16,7 @@ const std::vector<TextureAsset>& TextureCatalog() {
         {"ground", "World", 1024, 128, A::Cutout, false, Art::Ground},
         {"sky_backdrop", "World", 512, 1024, A::Opaque, false, Art::SkyBackdrop},
         {"starry_sky", "World", 512, 1024, A::Translucent, true, Art::StarrySky},
-        {"cable", "World", 32, 64, A::Cutout, true, Art::Cable},
+        {"cable", "World", 64, 32, A::Cutout, false, Art::Cable, true},
         {"crane_hook", "World", 96, 64, A::Cutout, false, Art::CraneHook},
         {"particle_dust", "Particles", 64, 64, A::Cutout, false, Art::ParticleDust},
         {"particle_star", "Particles", 64, 64, A::Cutout, false, Art::ParticleStar},

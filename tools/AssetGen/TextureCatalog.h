@@ -26,6 +26,9 @@ struct TextureAsset {
   // Top and bottom rows meet without a seam when two copies are stacked.
   bool TilesVertically = false;
   std::function<Canvas()> Draw;
+  // Left and right columns meet when copies are laid side by side (textures repeated
+  // along a line: the line runs along the texture's width).
+  bool TilesHorizontally = false;
 
   // "Textures/<Folder>/<Name>.png", relative to the assets root.
   std::string RelativePath() const;

@@ -117,11 +117,11 @@ Canvas SkyBackdrop() {
 }
 
 Canvas StarrySky() {
-  // Shown 10.24 x 102.4 units from 512 x 1024 px, so one pixel is 0.02 units across but
-  // 0.1 units tall. Everything is laid out in world units and squashed into pixels so the
-  // stars come out round once stretched. Two copies stacked must meet without a seam.
+  // Shown 51.2 x 102.4 units from 512 x 1024 px (10 px per unit both ways), wide enough
+  // to fill the view behind the tower at its depth. Everything is laid out in world units.
+  // Two copies stacked must meet without a seam.
   const int w = 512, h = 1024;
-  const float pxPerUnitX = 50.0f, pxPerUnitY = 10.0f;
+  const float pxPerUnitX = 10.0f, pxPerUnitY = 10.0f;
   const float worldH = h / pxPerUnitY;
   Canvas c(w, h);
   // Night with a faint band of nebula; the noise lattice wraps vertically.
@@ -165,7 +165,8 @@ Canvas StarrySky() {
 
 Canvas Cable() {
   // Chain: a face-on link and an edge-on link per 64 px; each link is also drawn one
-  // period up and down so the segment tiles along its length.
+  // period up and down so the segment tiles along its length. Drawn upright, then turned
+  // so that the chain runs along the texture's width, the way a line repeats it.
   const int w = 32, h = 64;
   Canvas c(w, h);
   Paint steel = Linear(6, 0, 26, 0, {{0, Shade(Palette::Steel, 0.4f)}, {0.45f, Palette::Steel}, {1, Palette::SteelDark}});
@@ -179,7 +180,10 @@ Canvas Cable() {
     c.FillOutlined(link, steel, Palette::Outline, 2.0f);
     c.Fill(Capsule(14.5f, 33 + off, 14.5f, 63 + off, 1.0f), Palette::White, 1.0f, 0.5f);
   }
-  return c;
+  Canvas turned(h, w);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) turned.Set(y, w - 1 - x, c.Get(x, y));
+  return turned;
 }
 
 Canvas CraneHook() {

@@ -88,16 +88,102 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
   if (std::fabs(sx - std::round(sx)) > 0.01f || std::fabs(sy - std::round(sy)) > 0.01f ||
       std::fabs(sw - std::round(sw)) > 0.01f || std::fabs(sh - std::round(sh)) > 0.01f || sw < 1 || sh < 1)
     return false;
-  SDL_Rect src{static_cast<int>(std::round(sx)), static_cast<int>(std::round(sy)), static_cast<int>(std::round(sw)),
-               static_cast<int>(std::round(sh))};
-  int flip = (uAtX0 > uAtX1 ? SDL_FLIP_HORIZONTAL : 0) | (vAtY0 > vAtY1 ? SDL_FLIP_VERTICAL : 0);
+  // Only the part on screen is scaled: a sprite far taller than the screen (the star
+  // skies) would otherwise be stretched whole into a temporary image every frame.
+  float viewX0 = 0, viewY0 = 0, viewX1 = static_cast<float>(_width), viewY1 = static_cast<float>(_height);
+  if (!_clips.empty()) {
+    const Core::Rect& c = _clips.back();
+    viewX0 = std::max(viewX0, c.x);
+    viewX1 = std::min(viewX1, c.XMax());
+    viewY0 = std::max(viewY0, ToSdlY(c.YMax()));
+    viewY1 = std::min(viewY1, ToSdlY(c.y));
+  }
+  float visX0 = std::max(dst.x, viewX0), visX1 = std::min(dst.x + dst.w, viewX1);
+  float visY0 = std::max(dst.y, viewY0), visY1 = std::min(dst.y + dst.h, viewY1);
+  if (visX1 <= visX0 || visY1 <= visY0) return true;  // nothing of it is on screen
+  bool flipX = uAtX0 > uAtX1, flipY = vAtY0 > vAtY1;
+  const float pxPerSrcX = dst.w / sw, pxPerSrcY = dst.h / sh;
+  // Source span of the visible part (measured from the side the source starts at).
+  float a0 = flipX ? (dst.x + dst.w - visX1) : (visX0 - dst.x);
+  float a1 = flipX ? (dst.x + dst.w - visX0) : (visX1 - dst.x);
+  float b0 = flipY ? (dst.y + dst.h - visY1) : (visY0 - dst.y);
+  float b1 = flipY ? (dst.y + dst.h - visY0) : (visY1 - dst.y);
+  float s0 = std::floor(a0 / pxPerSrcX), s1 = std::ceil(a1 / pxPerSrcX);
+  float t0s = std::floor(b0 / pxPerSrcY), t1s = std::ceil(b1 / pxPerSrcY);
+  SDL_Rect src{static_cast<int>(std::round(sx) + s0), static_cast<int>(std::round(sy) + t0s),
+               static_cast<int>(s1 - s0), static_cast<int>(t1s - t0s)};
+  // The destination of exactly those source pixels.
+  float d0 = s0 * pxPerSrcX, d1 = s1 * pxPerSrcX, e0 = t0s * pxPerSrcY, e1 = t1s * pxPerSrcY;
+  dst = {flipX ? dst.x + dst.w - d1 : dst.x + d0, flipY ? dst.y + dst.h - e1 : dst.y + e0, d1 - d0, e1 - e0};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
-  SDL_RenderCopyExF(_renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  // The flipping variant makes a temporary surface per call in software; only flips need it.
+  if (flip)
+    SDL_RenderCopyExF(_renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  else
+    SDL_RenderCopyF(_renderer, texture, &src, &dst);
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   ++_drawCalls;
   return true;
+}
+
+namespace {
+SDL_Vertex Mix(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+  auto lerp = [t](float x, float y) { return x + (y - x) * t; };
+  auto lerp8 = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+  return {{lerp(a.position.x, b.position.x), lerp(a.position.y, b.position.y)},
+          {lerp8(a.color.r, b.color.r), lerp8(a.color.g, b.color.g), lerp8(a.color.b, b.color.b),
+           lerp8(a.color.a, b.color.a)},
+          {lerp(a.tex_coord.x, b.tex_coord.x), lerp(a.tex_coord.y, b.tex_coord.y)}};
+}
+
+// One edge of the clip rectangle: keeps the side where `inside` holds.
+template <class Inside, class Cross>
+std::vector<SDL_Vertex> ClipEdge(const std::vector<SDL_Vertex>& poly, Inside inside, Cross crossing) {
+  std::vector<SDL_Vertex> out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const SDL_Vertex& a = poly[i];
+    const SDL_Vertex& b = poly[(i + 1) % poly.size()];
+    bool ia = inside(a), ib = inside(b);
+    if (ia) out.push_back(a);
+    if (ia != ib) out.push_back(Mix(a, b, crossing(a, b)));
+  }
+  return out;
+}
+}  // namespace
+
+void RenderContext::SubmitClipped(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices,
+                                  int indexCount) {
+  // SDL's software rasteriser misdraws (or reads outside the texture for) triangles
+  // reaching far off the target, so those are cut to the target first.
+  const float x0 = -1, y0 = -1, x1 = static_cast<float>(_width) + 1, y1 = static_cast<float>(_height) + 1;
+  for (int t = 0; t + 2 < indexCount; t += 3) {
+    const SDL_Vertex* tri[3] = {&vertices[indices[t]], &vertices[indices[t + 1]], &vertices[indices[t + 2]]};
+    bool inside = true;
+    for (auto* v : tri)
+      inside &= v->position.x >= x0 && v->position.x <= x1 && v->position.y >= y0 && v->position.y <= y1;
+    std::vector<SDL_Vertex> poly{*tri[0], *tri[1], *tri[2]};
+    if (!inside) {
+      poly = ClipEdge(poly, [&](const SDL_Vertex& v) { return v.position.x >= x0; },
+                      [&](const SDL_Vertex& a, const SDL_Vertex& b) { return (x0 - a.position.x) / (b.position.x - a.position.x); });
+      poly = ClipEdge(poly, [&](const SDL_Vertex& v) { return v.position.x <= x1; },
+                      [&](const SDL_Vertex& a, const SDL_Vertex& b) { return (x1 - a.position.x) / (b.position.x - a.position.x); });
+      poly = ClipEdge(poly, [&](const SDL_Vertex& v) { return v.position.y >= y0; },
+                      [&](const SDL_Vertex& a, const SDL_Vertex& b) { return (y0 - a.position.y) / (b.position.y - a.position.y); });
+      poly = ClipEdge(poly, [&](const SDL_Vertex& v) { return v.position.y <= y1; },
+                      [&](const SDL_Vertex& a, const SDL_Vertex& b) { return (y1 - a.position.y) / (b.position.y - a.position.y); });
+      if (poly.size() < 3) continue;
+    }
+    int base = static_cast<int>(_vertices.size());
+    _vertices.insert(_vertices.end(), poly.begin(), poly.end());
+    for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) {
+      _indices.push_back(base);
+      _indices.push_back(base + k);
+      _indices.push_back(base + k + 1);
+    }
+  }
 }
 
 void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
@@ -107,6 +193,14 @@ void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int
       TryCopy(texture, vertices))
     return;
   if (texture != _batchTexture) Flush();
+  if (_software) {
+    // SDL's software rasteriser drops whole batches of small textured triangles, so each
+    // primitive goes out on its own, cut to the target.
+    _batchTexture = texture;
+    SubmitClipped(texture, vertices, indices, indexCount);
+    Flush();
+    return;
+  }
   _batchTexture = texture;
   int base = static_cast<int>(_vertices.size());
   _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);

@@ -78,6 +78,7 @@ class RenderContext {
  private:
   void ApplyClip();
   bool TryCopy(SDL_Texture* texture, const SDL_Vertex* corners);
+  void SubmitClipped(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices, int indexCount);
 
   SDL_Renderer* _renderer;
   int _width, _height;

@@ -32,6 +32,7 @@ float WorldDrawContext::FogFactor(float depth) const {
 
 void WorldDrawContext::DrawQuad(Texture* texture, const Core::Vector3 (&corners)[4], const Core::Vector2 (&uv)[4],
                                 Core::Color color) {
+  if (color.a <= 0.0f) return;  // invisible (the star skies before they fade in)
   SDL_Vertex base[4], fog[4];
   bool fogged = false;
   for (int i = 0; i < 4; ++i) {
