@@ -72,7 +72,7 @@ void InitSoundSettings() {
   Core::Log::Info("Init sound settings complete.");
 }
 
-bool StartGame(const Options& options) {
+bool StartGame(const Options& options, bool openWindow) {
   Engine::RegisterRenderTypes();
   Engine::RegisterPhysicsTypes();
   UI::RegisterUITypes();
@@ -83,7 +83,7 @@ bool StartGame(const Options& options) {
   Engine::WindowOptions window;
   window.Headless = options.Headless;
   window.Fullscreen = options.Fullscreen;
-  Engine::Window::Open(window);
+  if (openWindow) Engine::Window::Open(window);
   Engine::Input::Current();
 
   auto& resources = Framework::ModuleSystem::Get<Framework::ResourceModule>();

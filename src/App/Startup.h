@@ -8,8 +8,9 @@
 
 namespace App {
 
-// Everything before the first frame. False when the game cannot start.
-bool StartGame(const Options& options);
+// Everything before the first frame. False when the game cannot start. Without a window
+// nothing is drawn but everything else runs (tests and measurements of the game logic).
+bool StartGame(const Options& options, bool openWindow = true);
 
 // Stored settings read at launch ("Setting.Language", "Setting.MusicMuted", ...).
 void InitLanguageSettings();

@@ -1,0 +1,158 @@
+// The game from launch to exit, driven through input and read from the screen, the
+// audio and the log.
+#include "App/Autoplay.h"
+#include "GameLogic/Core/SingletonSystem.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Audio/AudioDevice.h"
+#include "Platform/Engine/Sdl.h"
+#include "Platform/Engine/Time.h"
+#include "Platform/Engine/World.h"
+#include "Platform/Framework/AudioModule.h"
+#include "Platform/Framework/Module.h"
+#include "Platform/UI/Selectable.h"
+#include "Scenarios/GameSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kLogin = "GameLogic.LoginUI";
+const std::string kMenu = "GameLogic.MainMenuUI";
+const std::string kWipe = "GameLogic.RectWipeTransitionUI";
+const std::string kPause = "GameLogic.PauseMenuUI";
+const std::string kHud = "GameLogic.BuildTowerUI";
+
+std::string PlayingMusic() {
+  for (const auto& v : Engine::AudioDevice::Current().Voices(Engine::AudioChannel::Music))
+    if (!v.FadingOut) return v.Clip;
+  return "";
+}
+
+}  // namespace
+
+TEST(FlowScenarioTest, FirstLaunchSignsInUnderTheWipeAndASecondLaunchGoesStraightToTheMenu) {
+  Testing::TempDir data;
+  {
+    Testing::LogCapture log;
+    Testing::GameSession game(data.Path());
+    game.Enter();
+    ASSERT_TRUE(game.WaitForWindow(kLogin));
+    EXPECT_NE(game.Shown(kWipe), nullptr) << "the wipe stays open above everything";
+    EXPECT_EQ(game.Shown(kMenu), nullptr);
+    ASSERT_TRUE(game.Tap(kLogin, "m_btnLogin"));
+    ASSERT_TRUE(game.WaitForWindow(kMenu));
+    game.StepSeconds(1.0);
+    EXPECT_EQ(game.Shown(kLogin), nullptr) << "the login window closed behind the wipe";
+    EXPECT_EQ(PlayingMusic(), "music_menu_main");
+    EXPECT_EQ(log.Count("登录成功，当前用户 ID："), 1u);
+    // The player turns the music down in the settings; it is kept for the next launch.
+    ASSERT_TRUE(game.Tap(kMenu, "Panel/m_btnSetting"));
+    ASSERT_TRUE(game.WaitForWindow("GameLogic.SettingMenuUI"));
+    auto* slider = game.Shown("GameLogic.SettingMenuUI")
+                       ->FindChildComponent<UI::Slider>("Panel/PanelMusic/m_sliderMusic");
+    ASSERT_NE(slider, nullptr);
+    slider->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(Framework::ModuleSystem::Get<Framework::AudioModule>().MusicVolume(), 0.3f);
+    ASSERT_TRUE(game.Tap("GameLogic.SettingMenuUI", "Panel/m_btnBack"));
+  }
+  Testing::LogCapture log;
+  Testing::GameSession again(data.Path());
+  EXPECT_FLOAT_EQ(Framework::ModuleSystem::Get<Framework::AudioModule>().MusicVolume(), 0.3f)
+      << "the stored volume is applied at launch";
+  again.Enter();
+  ASSERT_TRUE(again.WaitForWindow(kMenu));
+  EXPECT_EQ(log.Count("获取用户信息成功，当前用户 ID："), 1u);
+  EXPECT_EQ(GameLogic::UIModule::Instance().GetWindow(kLogin), nullptr) << "no login window on a second launch";
+}
+
+TEST(FlowScenarioTest, TwoLoginSuccessesSwitchScenesOnce) {
+  Testing::LogCapture log;
+  Testing::GameSession game;
+  game.Enter();
+  ASSERT_TRUE(game.WaitForWindow(kLogin));
+  size_t before = log.Count("Scene 'MainUI' loaded");
+  GameLogic::PlatformSdkMgr::OnLoginSuccess.Raise();
+  GameLogic::PlatformSdkMgr::OnLoginSuccess.Raise();
+  ASSERT_TRUE(game.WaitForWindow(kMenu));
+  game.StepSeconds(2.0);
+  EXPECT_EQ(log.Count("Scene 'MainUI' loaded") - before, 1u);
+}
+
+TEST(FlowScenarioTest, PausingOnTheTenthRoomStopsTimeAndQuittingSubmitsNoScore) {
+  Testing::LogCapture log;
+  Testing::GameSession game;
+  game.Enter();
+  ASSERT_TRUE(game.WaitForWindow(kLogin));
+  ASSERT_TRUE(game.Tap(kLogin, "m_btnLogin"));
+  ASSERT_TRUE(game.WaitForWindow(kMenu));
+  game.StepSeconds(1.0);
+  ASSERT_TRUE(game.Tap(kMenu, "Panel/m_btnStartOnec"));
+  ASSERT_TRUE(game.WaitForWindow(kHud));
+  // The first run shows the tips over the HUD; a tap puts them away.
+  ASSERT_TRUE(game.WaitForWindow("GameLogic.TipsUI"));
+  ASSERT_TRUE(game.Tap("GameLogic.TipsUI", "m_btnTouch"));
+  auto& run = GameLogic::BuildTowerSystem::Instance();
+  // Place nine rooms by landing them straight on top (the run's own landing path).
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_TRUE(game.App().StepUntil([&] { return run.Steps == GameLogic::ESteps::WaitDrop; }, 600));
+    run.OnDrop();
+    run.OnDropSuccess(0.0f);
+  }
+  ASSERT_TRUE(game.App().StepUntil([&] { return run.Steps == GameLogic::ESteps::WaitDrop; }, 600));
+  EXPECT_EQ(run.CurHomeCount, 9);
+  ASSERT_TRUE(game.Tap(kHud, "m_btnPause"));
+  ASSERT_TRUE(game.WaitForWindow(kPause));
+  double t = Engine::Time::Now();
+  game.StepSeconds(2.0);
+  EXPECT_DOUBLE_EQ(Engine::Time::Now(), t) << "game time stands still under the pause menu";
+  ASSERT_TRUE(game.Tap(kPause, "Panel/m_btnContinue"));
+  game.StepSeconds(0.5);
+  EXPECT_GT(Engine::Time::Now(), t);
+  ASSERT_TRUE(game.Tap(kHud, "m_btnPause"));
+  ASSERT_TRUE(game.WaitForWindow(kPause));
+  ASSERT_TRUE(game.Tap(kPause, "Panel/m_btnQuit"));
+  ASSERT_TRUE(game.WaitForWindow(kMenu));
+  game.StepSeconds(2.0);
+  EXPECT_EQ(run.Steps, GameLogic::ESteps::None);
+  EXPECT_EQ(log.Count("分数提交"), 0u) << "an abandoned run is not scored";
+  EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+}
+
+TEST(FlowScenarioTest, ClosingTheWindowReleasesEverythingAndExitsCleanly) {
+  Testing::LogCapture log;
+  Testing::GameSession game("", /*openWindow=*/true);
+  game.Enter();
+  ASSERT_TRUE(game.WaitForWindow(kLogin));
+  EXPECT_GT(GameLogic::SingletonSystem::SingletonCount(), 0u);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Engine::SdlSystem::Current().Dispatch(quit);
+  int code = game.App().App().Run();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(log.Count("======= Release GameApp ======="), 1u);
+  EXPECT_EQ(GameLogic::SingletonSystem::SingletonCount(), 0u);
+  EXPECT_FALSE(GameLogic::UIModule::IsValid());
+}
+
+TEST(FlowScenarioTest, TheBotPlaysAWholeRunThroughInputAndClosesTheGame) {
+  Testing::LogCapture log;
+  Testing::GameSession game;
+  game.Enter();
+  App::AutoplayOptions options;
+  options.Skill = 0.7f;
+  options.Runs = 1;
+  options.Seed = 11;
+  App::Autoplay bot(options);
+  Core::Random::Shared().Seed(11);
+  // Sign-in, menu, a whole run until the lives are gone, the finish screen, back to the
+  // menu: a few minutes of game time.
+  bool quit = game.App().StepUntil([&] { return game.App().App().IsQuitting(); }, 60 * 60 * 12);
+  ASSERT_TRUE(quit) << "the bot did not finish its run";
+  EXPECT_EQ(bot.RunsFinished(), 1);
+  EXPECT_GE(log.Count("[BuildTowerSystem] 放置成功，偏移: "), 2u);
+  EXPECT_GE(log.Count("[BuildTowerSystem] 开始丢落: "), 4u);
+  EXPECT_EQ(log.Count("分数提交成功"), 1u) << "a first run's count is a new best";
+  EXPECT_NE(game.Shown(kMenu), nullptr) << "the bot went back to the menu before closing";
+}
