@@ -1,6 +1,8 @@
 #include "App/Stats.h"
 
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Screens/RectWipeTransitionUI.h"
+#include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Time.h"
@@ -18,12 +20,26 @@ namespace App {
 Stats::Stats() {
   // The first hook of the frame: the time between two of them is one whole frame.
   _hook = Engine::Application::Current().AddHook(Engine::FramePhase::Input, [this] { OnFrameStart(); }, -1000);
+  _endHook = Engine::Application::Current().AddHook(Engine::FramePhase::EndOfFrame, [this] { OnFrameEnd(); }, 1000);
   Framework::GameEvent::AddEventListener<int32_t, int32_t, int32_t>(
       GameLogic::IFinishUI_Event::Finish, Core::Delegate<void(int32_t, int32_t, int32_t)>::Bind<&Stats::OnFinish>(this));
 }
 
 Stats::~Stats() {
-  if (auto* app = Engine::Application::TryCurrent()) app->RemoveHook(_hook);
+  if (auto* app = Engine::Application::TryCurrent()) {
+    app->RemoveHook(_hook);
+    app->RemoveHook(_endHook);
+  }
+}
+
+void Stats::OnFrameEnd() {
+  double ms = Engine::Time::RealtimeSinceStartup() * 1000.0;
+  if (_firstFrameMs < 0) _firstFrameMs = ms;
+  if (_menuInteractiveMs >= 0 || !GameLogic::UIModule::IsValid()) return;
+  auto& ui = GameLogic::UIModule::Instance();
+  GameLogic::UIWindow* menu = ui.GetWindow("GameLogic.MainMenuUI");
+  auto* wipe = dynamic_cast<GameLogic::RectWipeTransitionUI*>(ui.GetWindow("GameLogic.RectWipeTransitionUI"));
+  if (menu && menu->IsPrepare() && menu->Visible() && (!wipe || wipe->Progress() <= 0.0f)) _menuInteractiveMs = ms;
 }
 
 void Stats::OnFrameStart() {
@@ -65,6 +81,8 @@ std::string Stats::ToJson() const {
   j["frame_ms_p50"] = Percentile(_frameMs, 0.50);
   j["frame_ms_p99"] = Percentile(_frameMs, 0.99);
   j["rss_peak_mb"] = PeakRssMegabytes();
+  j["launch_to_first_frame_ms"] = _firstFrameMs;
+  j["launch_to_menu_interactive_ms"] = _menuInteractiveMs >= 0 ? nlohmann::json(_menuInteractiveMs) : nlohmann::json();
   return j.dump();
 }
 

@@ -1,6 +1,8 @@
 // Figures of a session written as one JSON object at exit (--stats FILE, or - for
 // stdout): frames, game time, finished runs, rooms, the best run, the longest combo,
-// frame-time percentiles and the peak resident memory.
+// frame-time percentiles, the peak resident memory, and the launch: milliseconds from the
+// start of the process to the end of the first frame and to the first frame in which the
+// main menu is open and uncovered (null when it never was).
 #pragma once
 
 #include "Platform/Core/Keyed.h"
@@ -24,9 +26,13 @@ class Stats : public Core::Keyed {
 
  private:
   void OnFrameStart();
+  void OnFrameEnd();
   void OnFinish(int32_t rooms, int32_t best, int32_t combo);
 
   uint32_t _hook = 0;
+  uint32_t _endHook = 0;
+  double _firstFrameMs = -1;
+  double _menuInteractiveMs = -1;
   double _frameStart = -1;
   std::vector<float> _frameMs;
   int _runsFinished = 0;
