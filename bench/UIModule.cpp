@@ -28,7 +28,7 @@ std::string Layout() {
     children += R"({"name": "w)" + std::to_string(i) + R"(", "transform": {"type": "RectTransform"}})";
   }
   return R"({"name": "P", "layer": 5, "transform": {"type": "RectTransform"},
-    "components": [{"type": "Canvas"}, {"type": "GraphicRaycaster"}], "children": [)" +
+    "components": [{"type": "Canvas"}, {"type": "Raycaster"}], "children": [)" +
          children + "]}";
 }
 

@@ -215,7 +215,7 @@ TEST_F(WorldTest, SceneLoadKeepsPersistentObjectsAndReplacesTheRest) {
   World().SetAssetSource(std::make_shared<DirectoryAssetSource>(assets.Path()));
 
   SceneObject& keeper = SceneObject::Create("Keeper");
-  World().DontDestroyOnLoad(keeper);
+  World().KeepAcrossSceneLoads(keeper);
   Scene* loaded = nullptr;
   World().RequestSceneLoad("One", [&](Scene* s, std::exception_ptr) { loaded = s; });
   app.Step();

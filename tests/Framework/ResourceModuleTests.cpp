@@ -51,23 +51,23 @@ TEST_F(ResourceModuleTest, AsyncLoadResumesAtALaterFrameAndErrorsReachTheAwaiter
 TEST_F(ResourceModuleTest, InstantiatesTemplatesUnderAParent) {
   Engine::SceneObject& parent = Engine::SceneObject::Create("Canvas");
   parent.GetTransform().SetPosition({10, 0, 0});
-  Engine::SceneObject* room = Resources().LoadGameObject("PF_Room", &parent.GetTransform());
+  Engine::SceneObject* room = Resources().LoadSceneObject("PF_Room", &parent.GetTransform());
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->GetTransform().Parent(), &parent.GetTransform());
   EXPECT_EQ(room->GetTransform().LocalPosition(), Core::Vector3(1, 2, 0));
   EXPECT_NE(room->GetTransform().Find("Roof"), nullptr);
   {
     Testing::LogCapture log;
-    EXPECT_EQ(Resources().LoadGameObject("PF_Missing"), nullptr);
-    EXPECT_EQ(Resources().LoadGameObject("PF_Broken"), nullptr);
+    EXPECT_EQ(Resources().LoadSceneObject("PF_Missing"), nullptr);
+    EXPECT_EQ(Resources().LoadSceneObject("PF_Broken"), nullptr);
     EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Error), 2u);
   }
 
   Outcome<Engine::Handle<Engine::SceneObject>> async, broken, orphaned;
-  Capture(Resources().LoadGameObjectAsync("PF_Room", &parent.GetTransform()), &async).Forget();
-  Capture(Resources().LoadGameObjectAsync("PF_Broken"), &broken).Forget();
+  Capture(Resources().LoadSceneObjectAsync("PF_Room", &parent.GetTransform()), &async).Forget();
+  Capture(Resources().LoadSceneObjectAsync("PF_Broken"), &broken).Forget();
   Engine::SceneObject& doomed = Engine::SceneObject::Create("Doomed");
-  Capture(Resources().LoadGameObjectAsync("PF_Room", &doomed.GetTransform()), &orphaned).Forget();
+  Capture(Resources().LoadSceneObjectAsync("PF_Room", &doomed.GetTransform()), &orphaned).Forget();
   Engine::DestroyImmediate(doomed);
   app.Step();
 
@@ -115,12 +115,12 @@ TEST_F(ResourceModuleTest, BuiltInResourcesComeFromTheProgramFolderNotThePackage
   Testing::TempDir builtIn;
   std::ofstream(builtIn.File("LogUI.prefab.json")) << R"({"name": "LogUI", "children": [{"name": "m_textError"}]})";
   Resources().SetBuiltInRoot(builtIn.Path());
-  Engine::SceneObject* log = Resources().LoadBuiltInGameObject("LogUI");
+  Engine::SceneObject* log = Resources().LoadBuiltInSceneObject("LogUI");
   ASSERT_NE(log, nullptr);
   EXPECT_NE(log->GetTransform().Find("m_textError"), nullptr);
   Testing::LogCapture capture;
-  EXPECT_EQ(Resources().LoadGameObject("LogUI"), nullptr);
-  EXPECT_EQ(Resources().LoadBuiltInGameObject("PF_Room"), nullptr);
+  EXPECT_EQ(Resources().LoadSceneObject("LogUI"), nullptr);
+  EXPECT_EQ(Resources().LoadBuiltInSceneObject("PF_Room"), nullptr);
 }
 
 TEST_F(ResourceModuleTest, UnloadUnusedDropsOnlyWhatNothingHolds) {

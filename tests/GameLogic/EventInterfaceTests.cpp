@@ -12,7 +12,7 @@ namespace {
 class Listener : public Core::Keyed {
  public:
   std::vector<std::string> Calls;
-  void OnDropSuccess(int32_t count, GameObjectRef node) {
+  void OnDropSuccess(int32_t count, SceneObjectRef node) {
     Calls.push_back("DropSuccess " + std::to_string(count) + " " + (node ? node->Name() : "none"));
   }
   void OnFinish(int32_t a, int32_t b, int32_t c) {
@@ -45,15 +45,15 @@ TEST(EventInterfaceTest, ProxyCallsReachListenersWithTheirArguments) {
   GameEventHelper::Init();
   Listener l;
   using Framework::GameEvent;
-  GameEvent::AddEventListener<int32_t, GameObjectRef>(
-      IBuildTowerLogic_Event::DropSuccess, Core::Delegate<void(int32_t, GameObjectRef)>::Bind<&Listener::OnDropSuccess>(&l));
+  GameEvent::AddEventListener<int32_t, SceneObjectRef>(
+      IBuildTowerLogic_Event::DropSuccess, Core::Delegate<void(int32_t, SceneObjectRef)>::Bind<&Listener::OnDropSuccess>(&l));
   GameEvent::AddEventListener<int32_t, int32_t, int32_t>(
       IFinishUI_Event::Finish, Core::Delegate<void(int32_t, int32_t, int32_t)>::Bind<&Listener::OnFinish>(&l));
   GameEvent::AddEventListener<WipeCallback>(IRectWipeTransitionUI_Event::WipeIn,
                                             Core::Delegate<void(WipeCallback)>::Bind<&Listener::OnWipeIn>(&l));
 
   Engine::SceneObject& node = Engine::SceneObject::Create("Room");
-  GameEvent::Get<IBuildTowerLogic>()->DropSuccess(5, GameObjectRef(&node));
+  GameEvent::Get<IBuildTowerLogic>()->DropSuccess(5, SceneObjectRef(&node));
   GameEvent::Get<IFinishUI>()->Finish(12, 30, 4);
   bool called = false;
   GameEvent::Get<IRectWipeTransitionUI>()->WipeIn([&] { called = true; });

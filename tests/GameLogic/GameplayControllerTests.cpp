@@ -28,7 +28,7 @@ TEST_F(GameplayTest, SwayTargetStaysBetweenItsGrowingFloorAndTwelveDegrees) {
   for (int i = 0; i < 100; ++i) sway.SubShake();
   EXPECT_FLOAT_EQ(sway.ShakeTargetAngle(), 0.4f);
 
-  GameObjectRef node(&Engine::SceneObject::Create("probe"));
+  SceneObjectRef node(&Engine::SceneObject::Create("probe"));
   Run().CurHomeCount = 2;
   Logic().DropSuccess(2, node);
   EXPECT_FLOAT_EQ(sway.ShakeMinAngle(), 0.4f) << "below 3 rooms nothing changes";
@@ -48,7 +48,7 @@ TEST_F(GameplayTest, SwayTargetStaysBetweenItsGrowingFloorAndTwelveDegrees) {
 
 TEST_F(GameplayTest, TheSwayRootClimbsToTheRoomTenBelowTheTopAndTheRoomsAboveItLean) {
   StartRun();
-  std::vector<GameObjectRef> rooms;
+  std::vector<SceneObjectRef> rooms;
   for (int i = 0; i < 13; ++i) {
     Place(0);
     rooms.push_back(Run().LastHomeNode());
@@ -87,7 +87,7 @@ TEST_F(GameplayTest, TheStarsFadeInFromRoom61To90AndTheFogRecedesFromRoom21) {
   StartRun();
   auto& fog = Engine::World::Current().ActiveScene().Settings.Fog;
   const float end = fog.End;
-  GameObjectRef node(&Engine::SceneObject::Create("probe"));
+  SceneObjectRef node(&Engine::SceneObject::Create("probe"));
   BackgroundCtrl& sky = BackgroundCtrl::Instance();
   Logic().DropSuccess(20, node);
   EXPECT_EQ(fog.End, end);
@@ -121,7 +121,7 @@ TEST_F(GameplayTest, TheStarSkiesLeapFrogUpwardsAsTheTowerPassesThem) {
   BackgroundCtrl& sky = BackgroundCtrl::Instance();
   auto y = [](Engine::SpriteRenderer* s) { return s->GetTransform().Position().y; };
   const float z = sky.StarrySky1()->GetTransform().Position().z;
-  GameObjectRef node(&Engine::SceneObject::Create("probe"));
+  SceneObjectRef node(&Engine::SceneObject::Create("probe"));
   node->GetTransform().SetPosition({0, 102.0f, 0});
   Logic().DropSuccess(5, node);
   EXPECT_FLOAT_EQ(y(sky.StarrySky1()), 0.0f) << "not above the check sky yet";
@@ -177,8 +177,8 @@ TEST_F(GameplayTest, AFallingRoomReportsStrayingOnceAndNeverWhenArmedAtTheOrigin
   int failed = 0;
   Framework::GameEvent::AddEventListener<>(IBuildTowerLogic_Event::OnDropFailed, Core::Action([&] { ++failed; }));
   auto& res = Framework::ModuleSystem::Get<Framework::ResourceModule>();
-  Engine::SceneObject* armed = res.LoadGameObject("PF_HomeNode");
-  Engine::SceneObject* origin = res.LoadGameObject("PF_HomeNode");
+  Engine::SceneObject* armed = res.LoadSceneObject("PF_HomeNode");
+  Engine::SceneObject* origin = res.LoadSceneObject("PF_HomeNode");
   armed->GetTransform().SetPosition({50, 0, 0});
   origin->GetTransform().SetPosition({-50, 0, 0});
   armed->GetComponent<BhvHomeNode>()->SetData({50, 0, 0});
@@ -201,7 +201,7 @@ TEST_F(GameplayTest, ADroppedRoomThatComesToRestWithoutALandingFailsOneSecondLat
   ledge.GetTransform().SetPosition({3, 2, 0});
   ledge.AddComponent<Engine::BoxCollider>().SetSize({2, 0.4f});
   Logic().Drop();
-  GameObjectRef room = Run().CurHomeNode();
+  SceneObjectRef room = Run().CurHomeNode();
   room->GetTransform().SetPosition({3, 2.8f, 0});
   room->GetComponent<Engine::Rigidbody>()->SetVelocity({0, 0});
   auto* node = room->GetComponent<BhvHomeNode>();
@@ -218,7 +218,7 @@ TEST_F(GameplayTest, RealDropsLandOnTheGroundThenOnTheRoomBelowAndAFarOffRoomFal
   StartRun();
   Engine::Input::Current().InjectKeyPress(SDLK_SPACE);
   ASSERT_TRUE(app.StepUntil([] { return Run().CurHomeCount == 1; }, 120)) << "the ground-floor room landed";
-  GameObjectRef first = Run().LastHomeNode();
+  SceneObjectRef first = Run().LastHomeNode();
   EXPECT_NEAR(first->GetTransform().Position().y, 0.4f, 0.05f) << "standing on the ground";
   EXPECT_TRUE(first->GetComponent<Engine::Rigidbody>()->IsKinematic());
   WaitForRoom();

@@ -48,7 +48,7 @@ class GameplayTest : public ::testing::Test {
         {"name": "UICamera", "components": [{"type": "Camera", "projection": "orthographic", "depth": 10,
                                              "clearFlags": "nothing", "cullingLayers": [5]}]},
         {"name": "UICanvas", "layer": 5, "transform": {"type": "RectTransform"},
-         "components": [{"type": "Canvas"}, {"type": "CanvasScaler"}, {"type": "GraphicRaycaster"}]}]})",
+         "components": [{"type": "Canvas"}, {"type": "CanvasScaler"}, {"type": "Raycaster"}]}]})",
                                           "UIRoot.json");
     app.World().Loader().BuildObject(doc, *doc, "UIRoot.json", "", nullptr, nullptr);
     UIModule::Instance();
@@ -79,7 +79,7 @@ class GameplayTest : public ::testing::Test {
     Logic().Drop();
     ASSERT_EQ(Run().Steps, ESteps::Drop);
     Engine::SceneObject& room = *Run().CurHomeNode();
-    GameObjectRef below = Run().LastHomeNode() ? Run().LastHomeNode() : Ground();
+    SceneObjectRef below = Run().LastHomeNode() ? Run().LastHomeNode() : Ground();
     Core::Vector3 at = below->GetTransform().Position();
     room.GetTransform().SetPosition({at.x + offset, at.y + (Run().LastHomeNode() ? 0.8f : 0.4f), 0});
     Logic().OnDropCollide(Run().CurHomeNode(), below);
@@ -95,9 +95,9 @@ class GameplayTest : public ::testing::Test {
     Logic().Drop();
     Logic().OnDropCollide(Run().CurHomeNode(), Ground());
   }
-  static GameObjectRef Ground() {
+  static SceneObjectRef Ground() {
     auto found = Engine::World::Current().FindWithTag("HomeGroundNode");
-    return found.empty() ? GameObjectRef() : GameObjectRef(found.front());
+    return found.empty() ? SceneObjectRef() : SceneObjectRef(found.front());
   }
   static Engine::SceneObject& Find(const std::string& name) {
     Engine::SceneObject* o = Engine::World::Current().Find(name);
@@ -133,9 +133,9 @@ class GameplayTest : public ::testing::Test {
                                               Core::Delegate<void(float, float)>([this](float t, float p) {
                                                 sent.Shake.push_back({t, p});
                                               }));
-    GameEvent::AddEventListener<int32_t, GameObjectRef>(
-        IBuildTowerLogic_Event::DropSuccess, Core::Delegate<void(int32_t, GameObjectRef)>(
-                                                 [this](int32_t n, GameObjectRef) { sent.DropSuccess.push_back(n); }));
+    GameEvent::AddEventListener<int32_t, SceneObjectRef>(
+        IBuildTowerLogic_Event::DropSuccess, Core::Delegate<void(int32_t, SceneObjectRef)>(
+                                                 [this](int32_t n, SceneObjectRef) { sent.DropSuccess.push_back(n); }));
   }
 
   ::Testing::TestApp app;

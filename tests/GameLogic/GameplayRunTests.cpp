@@ -53,7 +53,7 @@ TEST_F(GameplayTest, LoadRoomSetsUpTheRunAndHangsTheGroundFloorRoomOnTheCrane) {
 TEST_F(GameplayTest, ADropThrowsTheRoomWithTheDampedSwingVelocityAndASecondDropIsIgnored) {
   StartRun();
   app.Step(10);
-  GameObjectRef room = Run().CurHomeNode();
+  SceneObjectRef room = Run().CurHomeNode();
   const Core::Vector3 swing = HomeSwingCtrl::Instance().SwingVelocity;
   Logic().Drop();
   Logic().Drop();
@@ -86,9 +86,9 @@ TEST_F(GameplayTest, TheOffsetToTheRoomBelowDecidesComboPlainLandingMoreSwayOrNo
     StartRun();
     Place(0);
     const float riseBefore = MoveGroupCtrl::Instance().TargetPosition().y;
-    GameObjectRef below = Run().LastHomeNode();
+    SceneObjectRef below = Run().LastHomeNode();
     Land(c.Offset);
-    GameObjectRef room = Run().CurHomeNode();
+    SceneObjectRef room = Run().CurHomeNode();
     EXPECT_NEAR(BuildShakeCtrl::Instance().ShakeTargetAngle(), c.SwayTarget, 1e-5f);
     if (!c.Placed) {
       EXPECT_EQ(Run().Steps, ESteps::Drop) << "left to slide off";
@@ -120,7 +120,7 @@ TEST_F(GameplayTest, TheGroundFloorRoomShakesTheCameraWithoutRiseOrSwayAndWidens
   const Core::Vector3 groupTarget = MoveGroupCtrl::Instance().TargetPosition();
   EXPECT_FLOAT_EQ(HomeSwingCtrl::Instance().CurrentSwingWidth(), 0.8f);
   Land(0);
-  GameObjectRef room = Run().LastHomeNode();
+  SceneObjectRef room = Run().LastHomeNode();
   EXPECT_EQ(Run().CurHomeCount, 1);
   EXPECT_TRUE(log.Contains("[BuildTowerSystem] 放置成功，偏移: 0"));
   EXPECT_EQ(sent.Shake, (std::vector<std::pair<float, float>>{{0.15f, 0.1f}}));
@@ -157,7 +157,7 @@ TEST_F(GameplayTest, TouchingTheGroundAfterTheFirstRoomCostsALifeResetsTheComboA
   Place(0);
   Place(0.05f);
   ASSERT_EQ(Run().ComboCount(), 1);
-  GameObjectRef room = Run().CurHomeNode();
+  SceneObjectRef room = Run().CurHomeNode();
   TouchGround();
   EXPECT_EQ(Run().Steps, ESteps::DropComplete);
   EXPECT_EQ(Run().Hp, 2);

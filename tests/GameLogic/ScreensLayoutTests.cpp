@@ -111,7 +111,7 @@ TEST_F(ScreensLayoutTest, EveryLayoutLoadsOnLayerFiveWithACanvasAndTheControlsIt
     seen.insert(name);
     EXPECT_EQ(root->Layer(), 5);
     EXPECT_NE(root->GetComponent<UI::Canvas>(), nullptr);
-    EXPECT_NE(root->GetComponent<UI::GraphicRaycaster>(), nullptr);
+    EXPECT_NE(root->GetComponent<UI::Raycaster>(), nullptr);
     auto it = kControls.find(name);
     if (it == kControls.end()) continue;
     for (const Control& c : it->second) {

@@ -83,7 +83,7 @@ class PlainWidget : public UIWidget {};
 namespace {
 
 const char* kPanel = R"({"name": "P", "layer": 5, "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-  "components": [{"type": "Canvas"}, {"type": "GraphicRaycaster"}],
+  "components": [{"type": "Canvas"}, {"type": "Raycaster"}],
   "children": [{"name": "Inner", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}]},
                {"name": "Deep", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}]},
                {"name": "Panel", "transform": {"type": "RectTransform"}, "children": [

@@ -30,7 +30,7 @@ class CanvasRenderTest : public Testing::RenderFixture {
 
 // A 200×200 screen with a canvas of reference 200×200: one canvas unit is one pixel.
 const char* kLayout = R"({"name": "Canvas", "layer": 5, "transform": {"type": "RectTransform"},
-  "components": [{"type": "Canvas"}, {"type": "CanvasScaler", "referenceResolution": [200, 200]}, {"type": "GraphicRaycaster"}],
+  "components": [{"type": "Canvas"}, {"type": "CanvasScaler", "referenceResolution": [200, 200]}, {"type": "Raycaster"}],
   "children": [
     {"name": "Label", "transform": {"type": "RectTransform", "anchoredPosition": [0, 60], "sizeDelta": [200, 40]},
      "components": [{"type": "Text", "text": "正在载入...50%", "fontSize": 20, "color": "#FFFFFF"}]},

@@ -39,7 +39,7 @@ class ToolkitTest : public ::testing::Test {
     return R"({"name": "Canvas", "layer": )" + std::to_string(layer) +
            R"(, "transform": {"type": "RectTransform"},
       "components": [{"type": "Canvas", "sortingOrder": )" +
-           std::to_string(order) + R"(}, {"type": "CanvasScaler"}, {"type": "GraphicRaycaster"}],
+           std::to_string(order) + R"(}, {"type": "CanvasScaler"}, {"type": "Raycaster"}],
       "children": [)" + children + "]}";
   }
 

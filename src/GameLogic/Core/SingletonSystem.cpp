@@ -137,7 +137,7 @@ void SingletonSystem::Retain(Engine::SceneObject& go, Engine::Component* singlet
     if (it->second.IsAlive()) return;
     it->second = Engine::Handle<Engine::SceneObject>(&go);
   }
-  go.GetWorld().DontDestroyOnLoad(go);
+  go.GetWorld().KeepAcrossSceneLoads(go);
   BuildLifeCycle(dynamic_cast<IUpdate*>(singleton), dynamic_cast<IFixedUpdate*>(singleton),
                  dynamic_cast<ILateUpdate*>(singleton));
 }

@@ -18,12 +18,12 @@ IBuildTowerLogic_Gen::IBuildTowerLogic_Gen(Framework::EventDispatcher& dispatche
   RegisterSelf<IBuildTowerLogic>(this);
 }
 void IBuildTowerLogic_Gen::Drop() { _dispatcher->Send(IBuildTowerLogic_Event::Drop); }
-void IBuildTowerLogic_Gen::OnDropCollide(GameObjectRef self, GameObjectRef collider) {
-  _dispatcher->Send<GameObjectRef, GameObjectRef>(IBuildTowerLogic_Event::OnDropCollide, self, collider);
+void IBuildTowerLogic_Gen::OnDropCollide(SceneObjectRef self, SceneObjectRef collider) {
+  _dispatcher->Send<SceneObjectRef, SceneObjectRef>(IBuildTowerLogic_Event::OnDropCollide, self, collider);
 }
 void IBuildTowerLogic_Gen::OnDropFailed() { _dispatcher->Send(IBuildTowerLogic_Event::OnDropFailed); }
-void IBuildTowerLogic_Gen::DropSuccess(int32_t curHomeCount, GameObjectRef curNode) {
-  _dispatcher->Send<int32_t, GameObjectRef>(IBuildTowerLogic_Event::DropSuccess, curHomeCount, curNode);
+void IBuildTowerLogic_Gen::DropSuccess(int32_t curHomeCount, SceneObjectRef curNode) {
+  _dispatcher->Send<int32_t, SceneObjectRef>(IBuildTowerLogic_Event::DropSuccess, curHomeCount, curNode);
 }
 
 ICameraLogic_Gen::ICameraLogic_Gen(Framework::EventDispatcher& dispatcher) : _dispatcher(&dispatcher) {

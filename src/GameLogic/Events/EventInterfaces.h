@@ -17,7 +17,7 @@
 
 namespace GameLogic {
 
-using GameObjectRef = Engine::Handle<Engine::SceneObject>;
+using SceneObjectRef = Engine::Handle<Engine::SceneObject>;
 // An optional completion callback (empty for none).
 using WipeCallback = std::function<void()>;
 
@@ -29,9 +29,9 @@ class IBuildTowerLogic {
   static constexpr EventGroup Group = EventGroup::Logic;
   virtual ~IBuildTowerLogic() = default;
   virtual void Drop() = 0;
-  virtual void OnDropCollide(GameObjectRef self, GameObjectRef collider) = 0;
+  virtual void OnDropCollide(SceneObjectRef self, SceneObjectRef collider) = 0;
   virtual void OnDropFailed() = 0;
-  virtual void DropSuccess(int32_t curHomeCount, GameObjectRef curNode) = 0;
+  virtual void DropSuccess(int32_t curHomeCount, SceneObjectRef curNode) = 0;
 };
 
 class ICameraLogic {
@@ -106,9 +106,9 @@ class IBuildTowerLogic_Gen final : public IBuildTowerLogic {
  public:
   explicit IBuildTowerLogic_Gen(Framework::EventDispatcher& dispatcher);
   void Drop() override;
-  void OnDropCollide(GameObjectRef self, GameObjectRef collider) override;
+  void OnDropCollide(SceneObjectRef self, SceneObjectRef collider) override;
   void OnDropFailed() override;
-  void DropSuccess(int32_t curHomeCount, GameObjectRef curNode) override;
+  void DropSuccess(int32_t curHomeCount, SceneObjectRef curNode) override;
 
  private:
   Framework::EventDispatcher* _dispatcher;

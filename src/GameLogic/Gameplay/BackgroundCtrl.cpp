@@ -11,7 +11,7 @@
 namespace GameLogic {
 
 namespace {
-using DropSuccessHandler = Core::Delegate<void(int32_t, GameObjectRef)>;
+using DropSuccessHandler = Core::Delegate<void(int32_t, SceneObjectRef)>;
 
 Engine::Handle<Engine::SpriteRenderer> SkySprite(const char* name) {
   auto* sprite = FindSceneObject(name, "BackgroundCtrl").GetComponent<Engine::SpriteRenderer>();
@@ -27,16 +27,16 @@ void BackgroundCtrl::Init() {
   _spriteStarrySky2 = SkySprite("StarrySky2");
   _checkSky = _spriteStarrySky2;
   auto handler = DropSuccessHandler::Bind<&BackgroundCtrl::OnRefreshBackground>(this);
-  Framework::GameEvent::RemoveEventListener<int32_t, GameObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
-  Framework::GameEvent::AddEventListener<int32_t, GameObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
+  Framework::GameEvent::RemoveEventListener<int32_t, SceneObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
+  Framework::GameEvent::AddEventListener<int32_t, SceneObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
 }
 
 void BackgroundCtrl::Destroy() {
-  Framework::GameEvent::RemoveEventListener<int32_t, GameObjectRef>(
+  Framework::GameEvent::RemoveEventListener<int32_t, SceneObjectRef>(
       IBuildTowerLogic_Event::DropSuccess, DropSuccessHandler::Bind<&BackgroundCtrl::OnRefreshBackground>(this));
 }
 
-void BackgroundCtrl::OnRefreshBackground(int32_t curHomeCount, GameObjectRef curNode) {
+void BackgroundCtrl::OnRefreshBackground(int32_t curHomeCount, SceneObjectRef curNode) {
   if (curHomeCount > 20) Engine::World::Current().ActiveScene().Settings.Fog.End += 1;
   if (curNode && _checkSky && curNode->GetTransform().Position().y > WorldY(*_checkSky)) MoveBackground();
   if (curHomeCount > _doShowRange[0] && curHomeCount <= _doShowRange[1]) {

@@ -20,7 +20,7 @@ class BackgroundCtrl final : public Singleton<BackgroundCtrl> {
 
   void Init();
   void Destroy();
-  void OnRefreshBackground(int32_t curHomeCount, GameObjectRef curNode);
+  void OnRefreshBackground(int32_t curHomeCount, SceneObjectRef curNode);
   void MoveBackground();
   void TweenShowBackground(Engine::SpriteRenderer& sky, float percent);
 

@@ -17,7 +17,7 @@ void BhvHomeNode::SetData(Core::Vector3 startPos) {
 }
 
 void BhvHomeNode::OnContactBegin(Engine::SceneObject& other) {
-  if (auto* logic = Framework::GameEvent::Get<IBuildTowerLogic>()) logic->OnDropCollide(Owner(), GameObjectRef(&other));
+  if (auto* logic = Framework::GameEvent::Get<IBuildTowerLogic>()) logic->OnDropCollide(Owner(), SceneObjectRef(&other));
 }
 
 void BhvHomeNode::ReportFailed() {

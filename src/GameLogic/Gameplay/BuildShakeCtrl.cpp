@@ -13,10 +13,10 @@
 namespace GameLogic {
 
 namespace {
-using DropSuccessHandler = Core::Delegate<void(int32_t, GameObjectRef)>;
+using DropSuccessHandler = Core::Delegate<void(int32_t, SceneObjectRef)>;
 }
 
-void BuildShakeCtrl::Init(GameObjectRef homeGroup) {
+void BuildShakeCtrl::Init(SceneObjectRef homeGroup) {
   _homeGroup = homeGroup;
   Engine::Transform* root = homeGroup ? &homeGroup->GetTransform() : nullptr;
   _shakeTargetNode = Engine::Handle<Engine::Transform>(root);
@@ -25,13 +25,13 @@ void BuildShakeCtrl::Init(GameObjectRef homeGroup) {
   _shakeTargetAngle = DefMinAngle;
   // _shakeAngle is kept: it glides from where the last run left it.
   auto handler = DropSuccessHandler::Bind<&BuildShakeCtrl::TryRefreshShakeTargetNode>(this);
-  Framework::GameEvent::RemoveEventListener<int32_t, GameObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
-  Framework::GameEvent::AddEventListener<int32_t, GameObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
+  Framework::GameEvent::RemoveEventListener<int32_t, SceneObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
+  Framework::GameEvent::AddEventListener<int32_t, SceneObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
   GameModule::UpdateDriver()->AddUpdateListener(Core::Action::Bind<&BuildShakeCtrl::Tick>(this));
 }
 
 void BuildShakeCtrl::Destroy() {
-  Framework::GameEvent::RemoveEventListener<int32_t, GameObjectRef>(
+  Framework::GameEvent::RemoveEventListener<int32_t, SceneObjectRef>(
       IBuildTowerLogic_Event::DropSuccess, DropSuccessHandler::Bind<&BuildShakeCtrl::TryRefreshShakeTargetNode>(this));
   if (auto* driver = GameModule::UpdateDriver())
     driver->RemoveUpdateListener(Core::Action::Bind<&BuildShakeCtrl::Tick>(this));
@@ -67,7 +67,7 @@ void BuildShakeCtrl::ShakeRecursive(Engine::Transform* node, int32_t depth, floa
   }
 }
 
-void BuildShakeCtrl::TryRefreshShakeTargetNode(int32_t curHomeCount, GameObjectRef curNode) {
+void BuildShakeCtrl::TryRefreshShakeTargetNode(int32_t curHomeCount, SceneObjectRef curNode) {
   if (!BuildTowerSystem::IsValid() || BuildTowerSystem::Instance().CurHomeCount < 3) return;
   if (!curNode) return;
   Engine::Transform* rootTransform = _homeGroup ? &_homeGroup->GetTransform() : nullptr;

@@ -15,13 +15,13 @@ class BuildShakeCtrl final : public Singleton<BuildShakeCtrl> {
   static constexpr float ShakeMaxAngle = 12.0f;
   static constexpr float DefMinAngle = 0.4f;
 
-  void Init(GameObjectRef homeGroup);
+  void Init(SceneObjectRef homeGroup);
   void Destroy();
   void AddShake();
   void SubShake();
   void Tick();
   void ShakeRecursive(Engine::Transform* node, int32_t depth, float t);
-  void TryRefreshShakeTargetNode(int32_t curHomeCount, GameObjectRef curNode);
+  void TryRefreshShakeTargetNode(int32_t curHomeCount, SceneObjectRef curNode);
 
   float ShakeMinAngle() const { return _shakeMinAngle; }
   float ShakeTargetAngle() const { return _shakeTargetAngle; }
@@ -38,7 +38,7 @@ class BuildShakeCtrl final : public Singleton<BuildShakeCtrl> {
   float _shakeAngle = 0;
   Engine::Handle<Engine::Transform> _shakeTargetNode;
   Engine::Handle<Engine::Transform> _shakeNode;
-  GameObjectRef _homeGroup;
+  SceneObjectRef _homeGroup;
 };
 
 }  // namespace GameLogic

@@ -34,7 +34,7 @@ constexpr const char* kTipsShownKey = "BuildTower_Tips_Shown";
 constexpr const char* kGroundTag = "HomeGroundNode";
 constexpr float kRoomHeight = 0.8f;
 
-using CollideHandler = Core::Delegate<void(GameObjectRef, GameObjectRef)>;
+using CollideHandler = Core::Delegate<void(SceneObjectRef, SceneObjectRef)>;
 
 Framework::AudioModule& Audio() { return *GameModule::Audio(); }
 
@@ -84,7 +84,7 @@ Async::Task<void> BuildTowerSystem::LoadRoom(int32_t maxHomeLimit) {
   Audio().StopAll(true);
   Audio().Play(Framework::AudioType::Music, "music_building", true, 0.6f);
 
-  _homeGroup = GameObjectRef(&Engine::SceneObject::Create("HomeGroup"));
+  _homeGroup = SceneObjectRef(&Engine::SceneObject::Create("HomeGroup"));
   _homeGroup->GetTransform().SetPosition(Core::Vector3::Zero());
 
   _homePool = SceneObjectPool::Create(LoadedTemplate("PF_HomeNode"));
@@ -111,12 +111,12 @@ Async::Task<void> BuildTowerSystem::LoadRoom(int32_t maxHomeLimit) {
   auto& bus = Framework::GameEvent::Dispatcher();
   // A newer LoadRoom without DestroyRoom in between must not listen twice.
   bus.RemoveEventListener<>(IBuildTowerLogic_Event::Drop, Core::Action::Bind<&BuildTowerSystem::OnDrop>(this));
-  bus.RemoveEventListener<GameObjectRef, GameObjectRef>(IBuildTowerLogic_Event::OnDropCollide,
+  bus.RemoveEventListener<SceneObjectRef, SceneObjectRef>(IBuildTowerLogic_Event::OnDropCollide,
                                                         CollideHandler::Bind<&BuildTowerSystem::OnDropCollide>(this));
   bus.RemoveEventListener<>(IBuildTowerLogic_Event::OnDropFailed,
                             Core::Action::Bind<&BuildTowerSystem::OnDropFailed>(this));
   bus.AddEventListener<>(IBuildTowerLogic_Event::Drop, Core::Action::Bind<&BuildTowerSystem::OnDrop>(this));
-  bus.AddEventListener<GameObjectRef, GameObjectRef>(IBuildTowerLogic_Event::OnDropCollide,
+  bus.AddEventListener<SceneObjectRef, SceneObjectRef>(IBuildTowerLogic_Event::OnDropCollide,
                                                      CollideHandler::Bind<&BuildTowerSystem::OnDropCollide>(this));
   bus.AddEventListener<>(IBuildTowerLogic_Event::OnDropFailed,
                          Core::Action::Bind<&BuildTowerSystem::OnDropFailed>(this));
@@ -137,7 +137,7 @@ void BuildTowerSystem::DestroyRoom() {
     driver->RemoveUpdateListener(Core::Action::Bind<&BuildTowerSystem::Tick>(this));
   auto& bus = Framework::GameEvent::Dispatcher();
   bus.RemoveEventListener<>(IBuildTowerLogic_Event::Drop, Core::Action::Bind<&BuildTowerSystem::OnDrop>(this));
-  bus.RemoveEventListener<GameObjectRef, GameObjectRef>(IBuildTowerLogic_Event::OnDropCollide,
+  bus.RemoveEventListener<SceneObjectRef, SceneObjectRef>(IBuildTowerLogic_Event::OnDropCollide,
                                                         CollideHandler::Bind<&BuildTowerSystem::OnDropCollide>(this));
   bus.RemoveEventListener<>(IBuildTowerLogic_Event::OnDropFailed,
                             Core::Action::Bind<&BuildTowerSystem::OnDropFailed>(this));
@@ -180,7 +180,7 @@ Async::Task<void> BuildTowerSystem::SpawnHomeNodeTask(int32_t delay, uint64_t ru
     room = _homePool->Get().Get();
   }
   if (!room) throw std::runtime_error("The room pool gave no room");
-  _curHomeNode = GameObjectRef(room);
+  _curHomeNode = SceneObjectRef(room);
 
   HomeSwingCtrl& swing = HomeSwingCtrl::Instance();
   Engine::Transform* hook = swing.SwingNode ? &swing.SwingNode->GetTransform() : nullptr;
@@ -204,7 +204,7 @@ void BuildTowerSystem::OnDrop() {
   }
 }
 
-void BuildTowerSystem::OnDropCollide(GameObjectRef, GameObjectRef collider) {
+void BuildTowerSystem::OnDropCollide(SceneObjectRef, SceneObjectRef collider) {
   if (Steps != ESteps::Drop) return;
   Audio().Play(Framework::AudioType::Sound, "sounds_collision", false, 1.0f);
   Engine::SceneObject* other = collider.Get();

@@ -33,7 +33,7 @@ class BuildTowerSystem final : public Singleton<BuildTowerSystem> {
   void ComboReset();
   void SpawnHomeNode(int32_t delay);
   void OnDrop();
-  void OnDropCollide(GameObjectRef self, GameObjectRef collider);
+  void OnDropCollide(SceneObjectRef self, SceneObjectRef collider);
   void OnDropFailed();
   void OnDropSuccess(float xOffset);
 
@@ -42,9 +42,9 @@ class BuildTowerSystem final : public Singleton<BuildTowerSystem> {
   int32_t MaxComboCount() const { return _maxComboCount; }
   int32_t HistoricalHomeCount() const { return _historicalHomeCount; }
   float ComboTimer() const { return _comboTimer; }
-  GameObjectRef CurHomeNode() const { return _curHomeNode; }
-  GameObjectRef LastHomeNode() const { return _lastHomeNode; }
-  GameObjectRef HomeGroup() const { return _homeGroup; }
+  SceneObjectRef CurHomeNode() const { return _curHomeNode; }
+  SceneObjectRef LastHomeNode() const { return _lastHomeNode; }
+  SceneObjectRef HomeGroup() const { return _homeGroup; }
 
  private:
   friend class Singleton<BuildTowerSystem>;
@@ -52,7 +52,7 @@ class BuildTowerSystem final : public Singleton<BuildTowerSystem> {
   Async::Task<void> SpawnHomeNodeTask(int32_t delay, uint64_t run);
   Async::Task<void> EndLogic(uint64_t run);
 
-  GameObjectRef _homeGroup;
+  SceneObjectRef _homeGroup;
   std::shared_ptr<SceneObjectPoolT> _homePool;
   std::shared_ptr<ComponentPool<Engine::ParticleSystem>> _homeCollisionParticlePool;
   std::shared_ptr<ComponentPool<Engine::ParticleSystem>> _comboCollisionParticlePool;
@@ -62,8 +62,8 @@ class BuildTowerSystem final : public Singleton<BuildTowerSystem> {
   float _comboTimer = 0;
   int32_t _comboCount = 0;
   int32_t _maxComboCount = 0;
-  GameObjectRef _lastHomeNode;
-  GameObjectRef _curHomeNode;
+  SceneObjectRef _lastHomeNode;
+  SceneObjectRef _curHomeNode;
   // Each LoadRoom starts a new run; spawns and end waits of an older run do nothing.
   uint64_t _run = 0;
 };

@@ -14,27 +14,27 @@
 namespace GameLogic {
 
 namespace {
-using DropSuccessHandler = Core::Delegate<void(int32_t, GameObjectRef)>;
+using DropSuccessHandler = Core::Delegate<void(int32_t, SceneObjectRef)>;
 }
 
 void HomeSwingCtrl::Init() {
   // A widening left over from the last run must not reach into this one.
   Async::Tween::Kill(*this);
   _currentSwingWidth = FirstSwingWidth;
-  SwingBaseNode = GameObjectRef(FindSceneObject("SwingBaseNode", "HomeSwingCtrl"));
-  SwingNode = GameObjectRef(FindSceneObject("SpawnNode", "HomeSwingCtrl"));
+  SwingBaseNode = SceneObjectRef(FindSceneObject("SwingBaseNode", "HomeSwingCtrl"));
+  SwingNode = SceneObjectRef(FindSceneObject("SpawnNode", "HomeSwingCtrl"));
   Engine::SceneObject& late = FindSceneObject("LateA", "HomeSwingCtrl");
   _lateA = Engine::Handle<Engine::LineRenderer>(late.GetComponent<Engine::LineRenderer>());
   if (_lateA) _lateA->TextureMode = Engine::LineTextureMode::Tile;
 
   auto handler = DropSuccessHandler::Bind<&HomeSwingCtrl::OnRefreshHomeNode>(this);
-  Framework::GameEvent::RemoveEventListener<int32_t, GameObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
-  Framework::GameEvent::AddEventListener<int32_t, GameObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
+  Framework::GameEvent::RemoveEventListener<int32_t, SceneObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
+  Framework::GameEvent::AddEventListener<int32_t, SceneObjectRef>(IBuildTowerLogic_Event::DropSuccess, handler);
   GameModule::UpdateDriver()->AddUpdateListener(Core::Action::Bind<&HomeSwingCtrl::Tick>(this));
 }
 
 void HomeSwingCtrl::Destroy() {
-  Framework::GameEvent::RemoveEventListener<int32_t, GameObjectRef>(
+  Framework::GameEvent::RemoveEventListener<int32_t, SceneObjectRef>(
       IBuildTowerLogic_Event::DropSuccess, DropSuccessHandler::Bind<&HomeSwingCtrl::OnRefreshHomeNode>(this));
   if (auto* driver = GameModule::UpdateDriver())
     driver->RemoveUpdateListener(Core::Action::Bind<&HomeSwingCtrl::Tick>(this));
@@ -65,7 +65,7 @@ void HomeSwingCtrl::Tick() {
   }
 }
 
-void HomeSwingCtrl::OnRefreshHomeNode(int32_t curHomeCount, GameObjectRef) {
+void HomeSwingCtrl::OnRefreshHomeNode(int32_t curHomeCount, SceneObjectRef) {
   if (curHomeCount != 1) return;
   std::weak_ptr<void> life = LifeToken();
   Async::Tween::To([this, life] { return life.expired() ? SwingWidth : _currentSwingWidth; },

@@ -22,15 +22,15 @@ class HomeSwingCtrl final : public Singleton<HomeSwingCtrl> {
   static constexpr float FloatSpeed = 2.6f;
   static constexpr float FloatHeight = 0.6f;
 
-  GameObjectRef SwingBaseNode;
-  GameObjectRef SwingNode;
+  SceneObjectRef SwingBaseNode;
+  SceneObjectRef SwingNode;
   // The hook's velocity measured in the last frame.
   Core::Vector3 SwingVelocity;
 
   void Init();
   void Destroy();
   void Tick();
-  void OnRefreshHomeNode(int32_t curHomeCount, GameObjectRef curNode);
+  void OnRefreshHomeNode(int32_t curHomeCount, SceneObjectRef curNode);
 
   float CurrentSwingWidth() const { return _currentSwingWidth; }
 

@@ -8,7 +8,7 @@
 namespace GameLogic {
 
 void MoveGroupCtrl::Init() {
-  MoveGroup = GameObjectRef(FindSceneObject("MoveGroup", "MoveGroupCtrl"));
+  MoveGroup = SceneObjectRef(FindSceneObject("MoveGroup", "MoveGroupCtrl"));
   _moveGroupTargetPos = MoveGroup->GetTransform().Position();
   GameModule::UpdateDriver()->AddUpdateListener(Core::Action::Bind<&MoveGroupCtrl::Tick>(this));
 }

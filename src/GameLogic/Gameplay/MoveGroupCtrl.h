@@ -12,7 +12,7 @@ class MoveGroupCtrl final : public Singleton<MoveGroupCtrl> {
  public:
   static constexpr float MoveGroupSpeed = 2.0f;
 
-  GameObjectRef MoveGroup;
+  SceneObjectRef MoveGroup;
 
   void Init();
   void Destroy();

@@ -34,7 +34,7 @@ void UIModule::OnInit() {
   Resource = std::make_shared<UIResourceLoader>();
   if (Engine::Transform* r = _instanceRoot.Get()) {
     Engine::Transform* keep = r->Parent() ? r->Parent() : r;
-    keep->GetSceneObject().GetWorld().DontDestroyOnLoad(keep->GetSceneObject());
+    keep->GetSceneObject().GetWorld().KeepAcrossSceneLoads(keep->GetSceneObject());
     r->GetSceneObject().SetLayer(WINDOW_SHOW_LAYER);  // the "UI" layer
   }
   _hasRoot = true;

@@ -9,18 +9,18 @@ UIResourceLoader::UIResourceLoader() : _resourceLoaderImp(&Framework::ModuleSyst
 
 Engine::SceneObject* UIResourceLoader::LoadSceneObject(const std::string& location, Engine::Transform* parent,
                                                        const std::string& packageName) {
-  return _resourceLoaderImp->LoadGameObject(location, parent, packageName);
+  return _resourceLoaderImp->LoadSceneObject(location, parent, packageName);
 }
 
 Async::Task<Engine::Handle<Engine::SceneObject>> UIResourceLoader::LoadSceneObjectAsync(
     std::string location, Engine::Transform* parent, Async::CancellationToken cancellation, std::string packageName) {
-  auto load = _resourceLoaderImp->LoadGameObjectAsync(std::move(location), parent, std::move(cancellation),
+  auto load = _resourceLoaderImp->LoadSceneObjectAsync(std::move(location), parent, std::move(cancellation),
                                                       std::move(packageName));
   co_return co_await std::move(load);
 }
 
 Engine::SceneObject* LoadBuiltInLayout(const std::string& location, Engine::Transform* parent) {
-  return Framework::ModuleSystem::Get<Framework::ResourceModule>().LoadBuiltInGameObject(location, parent);
+  return Framework::ModuleSystem::Get<Framework::ResourceModule>().LoadBuiltInSceneObject(location, parent);
 }
 
 }  // namespace GameLogic

@@ -32,7 +32,7 @@ void UIWindow::Init(std::string name, int32_t layer, bool fullScreen, std::strin
 }
 
 UI::Canvas* UIWindow::WindowCanvas() const { return _canvas.Get(); }
-UI::GraphicRaycaster* UIWindow::Raycaster() const { return _raycaster.Get(); }
+UI::Raycaster* UIWindow::Raycaster() const { return _raycaster.Get(); }
 
 Engine::Transform* UIWindow::rootTransform() const {
   Engine::SceneObject* p = _panel.Get();
@@ -79,11 +79,11 @@ void UIWindow::Handle_Completed(Engine::SceneObject* layout) {
   canvas->SetOverrideSorting(true);
   canvas->SetSortingOrder(0);
   canvas->SetSortingLayerName("Default");
-  _raycaster = layout->GetComponent<UI::GraphicRaycaster>();
+  _raycaster = layout->GetComponent<UI::Raycaster>();
   _childCanvas.clear();
   for (UI::Canvas* c : layout->GetComponentsInChildren<UI::Canvas>(true)) _childCanvas.emplace_back(c);
   _childRaycaster.clear();
-  for (UI::GraphicRaycaster* r : layout->GetComponentsInChildren<UI::GraphicRaycaster>(true))
+  for (UI::Raycaster* r : layout->GetComponentsInChildren<UI::Raycaster>(true))
     _childRaycaster.emplace_back(r);
   _isPrepare = true;
   if (_prepareCallback) {
@@ -180,16 +180,16 @@ void UIWindow::SetVisible(bool visible) {
 }
 
 bool UIWindow::Interactable() const {
-  UI::GraphicRaycaster* r = _raycaster.Get();
+  UI::Raycaster* r = _raycaster.Get();
   return r && r->Enabled();
 }
 
 void UIWindow::SetInteractable(bool interactable) {
-  UI::GraphicRaycaster* root = _raycaster.Get();
+  UI::Raycaster* root = _raycaster.Get();
   if (!root) return;
   root->SetEnabled(interactable);
   for (auto& h : _childRaycaster)
-    if (UI::GraphicRaycaster* r = h.Get()) r->SetEnabled(interactable);
+    if (UI::Raycaster* r = h.Get()) r->SetEnabled(interactable);
 }
 
 }  // namespace GameLogic

@@ -24,7 +24,7 @@
 
 namespace UI {
 class Canvas;
-class GraphicRaycaster;
+class Raycaster;
 }  // namespace UI
 
 namespace GameLogic {
@@ -66,7 +66,7 @@ class UIWindow : public UIBase, public std::enable_shared_from_this<UIWindow> {
   void SetWindowType(const WindowType& type) { _type = &type; }
 
   UI::Canvas* WindowCanvas() const;
-  UI::GraphicRaycaster* Raycaster() const;
+  UI::Raycaster* Raycaster() const;
   UIType Type() const override { return UIType::Window; }
   Engine::SceneObject* rootObject() const override { return _panel.Get(); }
   Engine::Transform* rootTransform() const override;
@@ -98,8 +98,8 @@ class UIWindow : public UIBase, public std::enable_shared_from_this<UIWindow> {
   Engine::Handle<Engine::SceneObject> _panel;
   Engine::Handle<UI::Canvas> _canvas;
   std::vector<Engine::Handle<UI::Canvas>> _childCanvas;
-  Engine::Handle<UI::GraphicRaycaster> _raycaster;
-  std::vector<Engine::Handle<UI::GraphicRaycaster>> _childRaycaster;
+  Engine::Handle<UI::Raycaster> _raycaster;
+  std::vector<Engine::Handle<UI::Raycaster>> _childRaycaster;
   std::string _windowName;
   int32_t _windowLayer = 1;
   std::string _assetName;

@@ -35,7 +35,7 @@ World::World() {
   _assets = std::make_unique<Assets>(*_assetSource);
   _assets->RegisterLoader<Prefab>(&Prefab::Load);
   _loader = std::make_unique<SceneLoader>(*this);
-  _persistentScene = &NewScene("DontDestroyOnLoad");
+  _persistentScene = &NewScene("KeepAcrossSceneLoads");
   _persistentScene->_persistent = true;
   _assetScene = &NewScene("Assets");
   _assetScene->_assets = true;
@@ -285,7 +285,7 @@ void World::FreeObject(SceneObject& o) {
   }
 }
 
-void World::DontDestroyOnLoad(SceneObject& object) {
+void World::KeepAcrossSceneLoads(SceneObject& object) {
   Transform& root = object.GetTransform().Root();
   SceneObject& r = root.GetSceneObject();
   if (r._scene == _persistentScene) return;

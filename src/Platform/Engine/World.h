@@ -73,7 +73,7 @@ class World {
   void DestroyImmediate(SceneObject& object);
   void DestroyImmediate(Component& component);
   // Moves a root object (and its subtree) into the scene that survives scene loads.
-  void DontDestroyOnLoad(SceneObject& object);
+  void KeepAcrossSceneLoads(SceneObject& object);
   size_t ObjectCount() const { return _objects.size(); }
 
   // Lookup. "/Name" finds a root object of a loaded scene; "/A/b/c" walks below it;

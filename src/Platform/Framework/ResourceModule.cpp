@@ -135,7 +135,7 @@ Async::Task<void> ResourceModule::RunCallbackLoad(std::string location, LoadAsse
   }
 }
 
-Engine::SceneObject* ResourceModule::LoadGameObject(const std::string& location, Engine::Transform* parent,
+Engine::SceneObject* ResourceModule::LoadSceneObject(const std::string& location, Engine::Transform* parent,
                                                     const std::string& packageName) {
   try {
     auto prefab = LoadAsset<Engine::Prefab>(location, packageName);
@@ -146,7 +146,7 @@ Engine::SceneObject* ResourceModule::LoadGameObject(const std::string& location,
   }
 }
 
-Async::Task<Engine::Handle<Engine::SceneObject>> ResourceModule::LoadGameObjectAsync(
+Async::Task<Engine::Handle<Engine::SceneObject>> ResourceModule::LoadSceneObjectAsync(
     std::string location, Engine::Transform* parent, Async::CancellationToken cancellation, std::string packageName) {
   Engine::Handle<Engine::Transform> parentHandle(parent);
   const bool hadParent = parent != nullptr;
@@ -158,7 +158,7 @@ Async::Task<Engine::Handle<Engine::SceneObject>> ResourceModule::LoadGameObjectA
   co_return Engine::Handle<Engine::SceneObject>(&Engine::World::Current().Instantiate(*prefab, parentHandle.Get()));
 }
 
-Engine::SceneObject* ResourceModule::LoadBuiltInGameObject(const std::string& location, Engine::Transform* parent) {
+Engine::SceneObject* ResourceModule::LoadBuiltInSceneObject(const std::string& location, Engine::Transform* parent) {
   try {
     auto prefab = LoadBuiltInAsset<Engine::Prefab>(location);
     return &Engine::World::Current().Instantiate(*prefab, parent);

@@ -3,9 +3,9 @@
 //   auto& res = Framework::ModuleSystem::Get<Framework::ResourceModule>();
 //   auto prefab = res.LoadAsset<Engine::Prefab>("PF_HomeNode");              // now, or throws
 //   auto clip = co_await res.LoadAssetAsync<Engine::AudioClip>("sounds_win"); // a later frame
-//   Engine::SceneObject* room = res.LoadGameObject("PF_HomeNodeBtm", parent); // or nullptr
-//   auto ui = co_await res.LoadGameObjectAsync("BuildTowerUI", canvas);       // errors thrown here
-//   Engine::SceneObject* log = res.LoadBuiltInGameObject("LogUI", canvas);    // beside the program
+//   Engine::SceneObject* room = res.LoadSceneObject("PF_HomeNodeBtm", parent); // or nullptr
+//   auto ui = co_await res.LoadSceneObjectAsync("BuildTowerUI", canvas);       // errors thrown here
+//   Engine::SceneObject* log = res.LoadBuiltInSceneObject("LogUI", canvas);    // beside the program
 //
 // Locations are asset addresses (see Engine/AssetSource.h). Assets belong to packages;
 // there is one, "DefaultPackage", and a package name of "" means it. How the package is
@@ -139,11 +139,11 @@ class ResourceModule final : public Module {
 
   // Loads a template and instantiates it under `parent` (placed as the template says when
   // there is none). Returns nullptr and logs an Error when it cannot.
-  Engine::SceneObject* LoadGameObject(const std::string& location, Engine::Transform* parent = nullptr,
+  Engine::SceneObject* LoadSceneObject(const std::string& location, Engine::Transform* parent = nullptr,
                                       const std::string& packageName = "");
-  // As LoadGameObject, a frame or more later; errors are thrown to the awaiting caller,
+  // As LoadSceneObject, a frame or more later; errors are thrown to the awaiting caller,
   // including a parent destroyed while the template loaded (Engine::MissingReferenceError).
-  Async::Task<Engine::Handle<Engine::SceneObject>> LoadGameObjectAsync(std::string location,
+  Async::Task<Engine::Handle<Engine::SceneObject>> LoadSceneObjectAsync(std::string location,
                                                                        Engine::Transform* parent = nullptr,
                                                                        Async::CancellationToken cancellation = {},
                                                                        std::string packageName = "");
@@ -158,7 +158,7 @@ class ResourceModule final : public Module {
     return BuiltInAssets().Load<T>(location);
   }
   // Returns nullptr and logs an Error when it cannot.
-  Engine::SceneObject* LoadBuiltInGameObject(const std::string& location, Engine::Transform* parent = nullptr);
+  Engine::SceneObject* LoadBuiltInSceneObject(const std::string& location, Engine::Transform* parent = nullptr);
   // The built-in cache, so that other layers can register loaders for their types.
   Engine::Assets& BuiltInAssets();
 

@@ -6,20 +6,20 @@
 
 namespace UI {
 
-Canvas* GraphicRaycaster::GetCanvas() const { return GetSceneObject().GetComponent<Canvas>(); }
+Canvas* Raycaster::GetCanvas() const { return GetSceneObject().GetComponent<Canvas>(); }
 
 namespace {
 // Depth-first in draw order; nested canvases with their own raycaster answer for themselves.
 void Collect(Engine::Transform& t, Canvas* own, std::vector<Graphic*>& out) {
   Engine::SceneObject& o = t.GetSceneObject();
   if (!o.ActiveInHierarchy()) return;
-  if (Canvas* c = o.GetComponent<Canvas>(); c && c != own && o.GetComponent<GraphicRaycaster>()) return;
+  if (Canvas* c = o.GetComponent<Canvas>(); c && c != own && o.GetComponent<Raycaster>()) return;
   if (auto* g = o.GetComponent<Graphic>(); g && g->IsActiveAndEnabled() && g->RaycastTarget()) out.push_back(g);
   for (Engine::Transform* child : t.Children()) Collect(*child, own, out);
 }
 }  // namespace
 
-std::vector<Graphic*> GraphicRaycaster::Raycast(Core::Vector2 screen) {
+std::vector<Graphic*> Raycaster::Raycast(Core::Vector2 screen) {
   std::vector<Graphic*> hits;
   Canvas* canvas = GetCanvas();
   if (!canvas || !IsActiveAndEnabled()) return hits;

@@ -65,7 +65,7 @@ class IEndDragHandler {
 };
 
 // Makes the graphics of its canvas hit-testable. Disabled: its canvas ignores pointers.
-class GraphicRaycaster final : public Engine::Component {
+class Raycaster final : public Engine::Component {
  public:
   // Graphics under `screen` on this raycaster's canvas, topmost first.
   std::vector<Graphic*> Raycast(Core::Vector2 screen);

@@ -89,9 +89,9 @@ Graphic* UISystem::RaycastTop(Core::Vector2 screen, Canvas** rootOut) {
   // Raycasters on inline nested canvases take part with their group's order.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Canvas* group = *it;
-    std::vector<GraphicRaycaster*> raycasters = group->GetSceneObject().GetComponentsInChildren<GraphicRaycaster>();
+    std::vector<Raycaster*> raycasters = group->GetSceneObject().GetComponentsInChildren<Raycaster>();
     for (auto rit = raycasters.rbegin(); rit != raycasters.rend(); ++rit) {
-      GraphicRaycaster* r = *rit;
+      Raycaster* r = *rit;
       Canvas* rc = r->GetCanvas();
       if (!rc || (rc != group && rc->OverrideSorting())) continue;
       auto hits = r->Raycast(screen);

@@ -14,7 +14,7 @@ void RegisterUITypes() {
   ComponentRegistry::RegisterTransform<RectTransform>("RectTransform", &RectTransform::Deserialize);
   ComponentRegistry::Register<Canvas>("Canvas");
   ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
-  ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
+  ComponentRegistry::Register<Raycaster>("Raycaster");
   ComponentRegistry::Register<Image>("Image");
   ComponentRegistry::Register<Text>("Text");
   ComponentRegistry::Register<Button>("Button");

@@ -1,5 +1,5 @@
 // Registers the UI toolkit's JSON names: the "RectTransform" transform type and the
-// components Canvas, CanvasScaler, GraphicRaycaster, Image, Text, Button and Slider.
+// components Canvas, CanvasScaler, Raycaster, Image, Text, Button and Slider.
 #pragma once
 
 namespace UI {
