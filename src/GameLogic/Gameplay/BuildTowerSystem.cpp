@@ -108,13 +108,9 @@ Async::Task<void> BuildTowerSystem::LoadRoom(int32_t maxHomeLimit) {
     ui.ShowUI<TipsUI>();
   }
 
-  auto& bus = Framework::GameEvent::Dispatcher();
   // A newer LoadRoom without DestroyRoom in between must not listen twice.
-  bus.RemoveEventListener<>(IBuildTowerLogic_Event::Drop, Core::Action::Bind<&BuildTowerSystem::OnDrop>(this));
-  bus.RemoveEventListener<SceneObjectRef, SceneObjectRef>(IBuildTowerLogic_Event::OnDropCollide,
-                                                        CollideHandler::Bind<&BuildTowerSystem::OnDropCollide>(this));
-  bus.RemoveEventListener<>(IBuildTowerLogic_Event::OnDropFailed,
-                            Core::Action::Bind<&BuildTowerSystem::OnDropFailed>(this));
+  StopListening();
+  auto& bus = Framework::GameEvent::Dispatcher();
   bus.AddEventListener<>(IBuildTowerLogic_Event::Drop, Core::Action::Bind<&BuildTowerSystem::OnDrop>(this));
   bus.AddEventListener<SceneObjectRef, SceneObjectRef>(IBuildTowerLogic_Event::OnDropCollide,
                                                      CollideHandler::Bind<&BuildTowerSystem::OnDropCollide>(this));
@@ -135,6 +131,10 @@ void BuildTowerSystem::DestroyRoom() {
   if (UIModule::IsValid()) UIModule::Instance().CloseUI<BuildTowerUI>();
   if (auto* driver = GameModule::UpdateDriver())
     driver->RemoveUpdateListener(Core::Action::Bind<&BuildTowerSystem::Tick>(this));
+  StopListening();
+}
+
+void BuildTowerSystem::StopListening() {
   auto& bus = Framework::GameEvent::Dispatcher();
   bus.RemoveEventListener<>(IBuildTowerLogic_Event::Drop, Core::Action::Bind<&BuildTowerSystem::OnDrop>(this));
   bus.RemoveEventListener<SceneObjectRef, SceneObjectRef>(IBuildTowerLogic_Event::OnDropCollide,

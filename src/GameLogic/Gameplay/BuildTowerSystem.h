@@ -51,6 +51,7 @@ class BuildTowerSystem final : public Singleton<BuildTowerSystem> {
   BuildTowerSystem() = default;
   Async::Task<void> SpawnHomeNodeTask(int32_t delay, uint64_t run);
   Async::Task<void> EndLogic(uint64_t run);
+  void StopListening();
 
   SceneObjectRef _homeGroup;
   std::shared_ptr<SceneObjectPoolT> _homePool;

@@ -17,6 +17,35 @@ constexpr const char* kShutdownText = "the application is shutting down";
 
 std::exception_ptr ShutdownError() { return std::make_exception_ptr(SdkError(ResultCode::ShuttingDown, kShutdownText)); }
 
+// Runs `work` and gives the listener exactly one answer: success with the response, or
+// failure with the error's code and text. The answer goes outside the try, so a throwing
+// callback cannot turn into a second answer.
+template <class Response, class Listener, class Work>
+void AnswerOnce(const Listener& listener, Work&& work) {
+  Response response;
+  int code = ResultCode::Ok;
+  std::string message;
+  try {
+    work(response);
+  } catch (const SdkError& e) {
+    code = e.Code();
+    message = e.what();
+  }
+  if (code == ResultCode::Ok) {
+    if (listener.OnSuccess) listener.OnSuccess(response);
+  } else if (listener.OnFailure) {
+    listener.OnFailure(code, message);
+  }
+}
+
+// The answer of a request still open when the application ends.
+template <class Listener>
+std::function<void()> FailAtShutdown(Listener listener) {
+  return [listener] {
+    if (listener.OnFailure) listener.OnFailure(ResultCode::ShuttingDown, kShutdownText);
+  };
+}
+
 }  // namespace
 
 LocalBackendSettings LocalBackendSettings::FromConfig(const SdkConfig& config) {
@@ -231,10 +260,7 @@ void LocalBackend::Logout() {
 
 void LocalBackend::SubmitScores(std::vector<ScoreItem> items, SubmitScoresListener listener) {
   auto answer = [this, items = std::move(items), listener]() {
-    SubmitScoresResponse response;
-    int code = ResultCode::Ok;
-    std::string message;
-    try {
+    AnswerOnce<SubmitScoresResponse>(listener, [&](SubmitScoresResponse& response) {
       Require(true);
       if (items.empty()) throw SdkError(ResultCode::InvalidArgument, "no scores to submit");
       for (const auto& item : items) CheckBoard(item.LeaderboardId, kCollection);
@@ -245,51 +271,25 @@ void LocalBackend::SubmitScores(std::vector<ScoreItem> items, SubmitScoresListen
           response.Entries.push_back(*Store().PlayerEntry(item.LeaderboardId, kCollection, player));
         }
       });
-    } catch (const SdkError& e) {
-      code = e.Code();
-      message = e.what();
-    }
-    // Outside the try: a throwing callback must not turn into a second answer.
-    if (code == ResultCode::Ok) {
-      if (listener.OnSuccess) listener.OnSuccess(response);
-    } else if (listener.OnFailure) {
-      listener.OnFailure(code, message);
-    }
+    });
   };
-  auto abort = [listener] {
-    if (listener.OnFailure) listener.OnFailure(ResultCode::ShuttingDown, kShutdownText);
-  };
-  Post(0, std::move(answer), std::move(abort));
+  Post(0, std::move(answer), FailAtShutdown(listener));
 }
 
 void LocalBackend::LoadCurrentPlayerScore(std::string leaderboardId, std::string collection,
                                           std::optional<std::string> periodToken, LoadScoreListener listener) {
   auto answer = [this, leaderboardId = std::move(leaderboardId), collection = std::move(collection),
                  periodToken = std::move(periodToken), listener]() {
-    LoadScoreResponse response;
-    int code = ResultCode::Ok;
-    std::string message;
-    try {
+    AnswerOnce<LoadScoreResponse>(listener, [&](LoadScoreResponse& response) {
       Require(true);
       CheckBoard(leaderboardId, collection);
       if (periodToken && !periodToken->empty())
         throw SdkError(ResultCode::InvalidArgument, "the local backend keeps no earlier periods");
       std::string player = Store().SessionAccount(_options.ClientId)->UnionId;
       response.CurrentPlayerScore = Store().PlayerEntry(leaderboardId, collection, player);
-    } catch (const SdkError& e) {
-      code = e.Code();
-      message = e.what();
-    }
-    if (code == ResultCode::Ok) {
-      if (listener.OnSuccess) listener.OnSuccess(response);
-    } else if (listener.OnFailure) {
-      listener.OnFailure(code, message);
-    }
+    });
   };
-  auto abort = [listener] {
-    if (listener.OnFailure) listener.OnFailure(ResultCode::ShuttingDown, kShutdownText);
-  };
-  Post(0, std::move(answer), std::move(abort));
+  Post(0, std::move(answer), FailAtShutdown(listener));
 }
 
 std::vector<BoardRow> LocalBackend::TopScores(const std::string& leaderboardId, int limit) {
