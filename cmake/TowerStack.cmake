@@ -8,6 +8,17 @@ if(TOWERSTACK_SANITIZE)
   add_link_options(${TOWERSTACK_SANITIZER_FLAGS})
 endif()
 
+# The heavy headers nearly every file includes, compiled once per target.
+# Targets that see SDL and JSON (the engine and above) get those too.
+function(ts_precompile_common_headers target)
+  set(headers <algorithm> <functional> <map> <memory> <optional> <string> <string_view> <unordered_map> <vector>
+      <fmt/format.h>)
+  if(NOT target STREQUAL "ts_core")
+    list(APPEND headers <nlohmann/json.hpp> <SDL.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # ts_add_library(NAME DIR [DEPS ...]): a static library of every .cpp below DIR.
 # Sources are globbed so that a new file needs no CMake edit.
 function(ts_add_library name dir)
@@ -21,6 +32,7 @@ function(ts_add_library name dir)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  ts_precompile_common_headers(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${TOWERSTACK_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
