@@ -2,6 +2,7 @@
 
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
@@ -84,10 +85,10 @@ void Autoplay::Tick() {
     _held.reset();
     return;
   }
-  // Nothing to press while the screen is being wiped.
-  if (IsOpen(kWipe)) {
-    auto* wipe = GameLogic::UIModule::Instance().GetWindow(kWipe);
-    (void)wipe;
+  // Nothing to press while the wipe covers the screen: a tap would land on its bars.
+  if (GameLogic::UIModule::IsValid()) {
+    auto* wipe = dynamic_cast<GameLogic::RectWipeTransitionUI*>(GameLogic::UIModule::Instance().GetWindow(kWipe));
+    if (wipe && wipe->Progress() > 0.0f) return;
   }
   if (now < _nextActionAt) return;
   auto pause = [&](double minSeconds, double maxSeconds) {
@@ -181,7 +182,7 @@ void Autoplay::PlayRun() {
 
   // Where would it land if dropped now?
   Engine::SceneObject* last = run.LastHomeNode().Get();
-  float targetX = last ? last->GetTransform().Position().x : room->GetTransform().Position().x - v.x * 0.0f;
+  float targetX = last ? last->GetTransform().Position().x : p.x;
   float landingY = last ? last->GetTransform().Position().y + kRoomHeight : p.y - 6.0f;
   float h = std::max(0.0f, p.y - landingY);
   float fall = (-kFallSpeed + std::sqrt(kFallSpeed * kFallSpeed + 2 * kGravity * h)) / kGravity;

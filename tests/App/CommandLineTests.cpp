@@ -10,7 +10,8 @@
 namespace {
 // Runs the program; returns its exit code and what it wrote to stdout and stderr.
 int RunProgram(const std::string& args, std::string& output) {
-  std::string cmd = std::string(TOWERSTACK_BINARY) + " " + args + " 2>&1";
+  std::string cmd = TOWERSTACK_BINARY;
+  cmd += " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   char buf[4096];

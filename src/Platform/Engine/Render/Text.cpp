@@ -194,7 +194,11 @@ std::shared_ptr<Font> TextRenderer::DefaultFont() {
   if (auto* world = World::TryCurrent()) {
     _default = world->GetAssets().TryLoad<Font>(kDefaultFontName);
   } else {
-    std::string path = FindBuiltInResource(std::string("fonts/") + kDefaultFontName + ".ttc");
+    // Appended step by step: g++ 12 warns falsely about the chained operator+ here.
+    std::string relative = "fonts/";
+    relative += kDefaultFontName;
+    relative += ".ttc";
+    std::string path = FindBuiltInResource(relative);
     if (!path.empty()) _default = Font::FromFile(path, kDefaultFontName);
     if (!_default) Core::Log::Error("Font '{}' not found", kDefaultFontName);
   }
