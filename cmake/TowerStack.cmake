@@ -44,6 +44,11 @@ endfunction()
 # the system copy and logs an Error when that is missing too.
 set(TOWERSTACK_CJK_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 function(ts_copy_builtin_resources target)
+  # BuiltIn/ holds the committed built-in resources (launcher layouts, data read before any
+  # package is open); they are copied beside the program on every build.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/BuiltIn $<TARGET_FILE_DIR:${target}>/resources
+    VERBATIM)
   if(EXISTS ${TOWERSTACK_CJK_FONT})
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/resources/fonts
