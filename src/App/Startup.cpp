@@ -1,5 +1,9 @@
 #include "App/Startup.h"
 
+#include "Effects/PixelatePostEffect.h"
+#include "GameLogic/Ambience/AmbienceTypes.h"
+#include "GameLogic/Screens/PixelateSetting.h"
+#include "Platform/Framework/DebuggerModule.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/Gameplay/GameplayTypes.h"
 #include "GameLogic/Screens/ScreenTypes.h"
@@ -79,6 +83,14 @@ bool StartGame(const Options& options, bool openWindow) {
   Framework::RootModule::RegisterType();
   GameLogic::RegisterGameplayTypes();
   GameLogic::RegisterScreenTypes();
+  GameLogic::RegisterAmbienceTypes();
+  Effects::RegisterEffectTypes();
+  // Read by the UI module when it starts: the error log window in debug builds, or on request.
+  if (options.DebugLogWindow)
+    Framework::ModuleSystem::Get<Framework::DebuggerModule>().SetActiveWindowType(
+        Framework::DebuggerActiveWindowType::AlwaysOpen);
+  else
+    Framework::ModuleSystem::Get<Framework::DebuggerModule>();
 
   Engine::WindowOptions window;
   window.Headless = options.Headless;
@@ -97,6 +109,7 @@ bool StartGame(const Options& options, bool openWindow) {
   }
   InitLanguageSettings();
   InitSoundSettings();
+  GameLogic::PixelateSetting::Install();
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/PixelateSetting.h"
 #include "GameLogic/Screens/VolumeSettings.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/UI/Graphic.h"
@@ -22,6 +23,9 @@ void SettingMenuUI::ScriptGenerator() {
       Core::Delegate<void(float)>::Bind<&SettingMenuUI::OnSliderAudioChange>(this));
   _btnLogout->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickLogoutBtn>(this));
   _btnBack->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickBackBtn>(this));
+  _btnPixel = FindChildComponent<UI::Button>("Panel/PanelPixel/m_btnPixel");
+  _textPixelState = FindChildComponent<UI::Text>("Panel/PanelPixel/m_btnPixel/Text");
+  if (_btnPixel) _btnPixel->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickPixelBtn>(this));
   // An image without a sprite would draw a plain square over the placeholder behind it.
   ShowAvatar(_imgAvatar->GetSprite());
 }
@@ -29,6 +33,7 @@ void SettingMenuUI::ScriptGenerator() {
 void SettingMenuUI::OnRefresh() {
   _sliderMusic->SetValue(VolumeSettings::MusicVolume());
   _sliderAudio->SetValue(VolumeSettings::SoundVolume());
+  ShowPixelState();
   RefreshAccountInfo().Forget();
 }
 
@@ -41,6 +46,15 @@ void SettingMenuUI::OnSliderAudioChange(float value) { VolumeSettings::SetSoundV
 void SettingMenuUI::OnClickLogoutBtn() {
   PlatformSdkMgr::Logout();
   GameApp::StartLoginLogic().Forget();
+}
+
+void SettingMenuUI::OnClickPixelBtn() {
+  PixelateSetting::SetEnabled(!PixelateSetting::Enabled());
+  ShowPixelState();
+}
+
+void SettingMenuUI::ShowPixelState() {
+  if (UI::Text* state = _textPixelState.Get()) state->SetText(PixelateSetting::Enabled() ? "开" : "关");
 }
 
 void SettingMenuUI::OnClickBackBtn() { UIModule::Instance().CloseUI<SettingMenuUI>(); }

@@ -31,11 +31,13 @@ class SettingMenuUI final : public UIWindow {
   void OnSliderAudioChange(float value);
   void OnClickLogoutBtn();
   void OnClickBackBtn();
+  void OnClickPixelBtn();
   Async::Task<void> RefreshAccountInfo();
 
  private:
   // The avatar shows only with a picture; without one the placeholder behind it does.
   void ShowAvatar(std::shared_ptr<Engine::Sprite> sprite);
+  void ShowPixelState();
 
   Engine::Handle<UI::Slider> _sliderMusic;
   Engine::Handle<UI::Slider> _sliderAudio;
@@ -43,6 +45,8 @@ class SettingMenuUI final : public UIWindow {
   Engine::Handle<UI::Text> _textName;
   Engine::Handle<UI::Button> _btnLogout;
   Engine::Handle<UI::Button> _btnBack;
+  Engine::Handle<UI::Button> _btnPixel;
+  Engine::Handle<UI::Text> _textPixelState;
 };
 
 }  // namespace GameLogic

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "GameLogic/Core/Singleton.h"
+#include "GameLogic/UI/ErrorLogger.h"
 #include "GameLogic/UI/UIResourceLoader.h"
 #include "GameLogic/UI/UIWindow.h"
 
@@ -39,6 +40,7 @@ class UIModule final : public Singleton<UIModule>, public IUpdate {
   static Engine::Transform* UIRoot();
   Engine::Camera* UICamera() const;
   bool EnableErrorLog() const { return _enableErrorLog; }
+  ErrorLogger* GetErrorLogger() const { return _errorLogger.get(); }
 
   template <class T>
   void ShowUI(UserDataList userDatas = {}) {
@@ -139,6 +141,7 @@ class UIModule final : public Singleton<UIModule>, public IUpdate {
 
   static inline Engine::Handle<Engine::Transform> _instanceRoot;
   bool _enableErrorLog = true;
+  std::unique_ptr<ErrorLogger> _errorLogger;
   Engine::Handle<Engine::Camera> _uiCamera;
   std::vector<std::shared_ptr<UIWindow>> _uiStack;
   bool _hasRoot = false;
