@@ -5,6 +5,7 @@
 // components and the drop controls drive them.
 #pragma once
 
+#include "GameLogic/Ambience/AmbienceTypes.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BackgroundCtrl.h"
@@ -42,6 +43,7 @@ class GameplayTest : public ::testing::Test {
     UI::RegisterUITypes();
     Framework::RootModule::RegisterType();
     RegisterGameplayTypes();
+    RegisterAmbienceTypes();
     Framework::ModuleSystem::Get<Framework::ResourceModule>().SetAssetRoot(::Testing::SourceAssetsDir());
     GameEventHelper::Init();
     auto doc = Engine::SceneLoader::Parse(R"({"name": "UIRoot", "children": [

@@ -5,6 +5,7 @@
 // interfaces and injected pointer input, and read what the screens show.
 #pragma once
 
+#include "GameLogic/Ambience/AmbienceTypes.h"
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
@@ -48,6 +49,7 @@ inline void RegisterScreenTestTypes() {
   Framework::RootModule::RegisterType();
   GameLogic::RegisterScreenTypes();
   GameLogic::RegisterGameplayTypes();
+  GameLogic::RegisterAmbienceTypes();
 }
 
 class ScreensTest : public ::testing::Test {

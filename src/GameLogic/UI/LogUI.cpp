@@ -9,12 +9,24 @@
 namespace GameLogic {
 
 namespace {
-// Cuts at a UTF-8 character boundary.
-std::string Shorten(const std::string& text, size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  size_t cut = maxBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "\n…";
+// Cuts the text where it would run out of the window's text box: at most kMaxShownBytes,
+// and at most kShownLines lines as the box wraps them (estimated: an ASCII character is
+// a little over half as wide as a CJK one), always at a UTF-8 character boundary.
+std::string Shorten(const std::string& text) {
+  constexpr float kLineWidth = LogUI::kLineWidthInEm;
+  int lines = 1;
+  float width = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) == 0x80) continue;  // inside a character
+    const float w = c == '\n' ? 0.0f : (c < 0x80 ? 0.56f : 1.0f);
+    if (c == '\n' || width + w > kLineWidth) {
+      if (++lines > LogUI::kShownLines || i >= LogUI::kMaxShownBytes) return text.substr(0, i) + "\n…";
+      width = 0;
+    }
+    width += w;
+  }
+  return text;
 }
 }  // namespace
 
@@ -34,7 +46,7 @@ void LogUI::OnRefresh() {
 }
 
 void LogUI::Show(const std::string& text) {
-  if (UI::Text* label = m_textError.Get()) label->SetText(Shorten(text, kMaxShownBytes));
+  if (UI::Text* label = m_textError.Get()) label->SetText(Shorten(text));
 }
 
 std::string LogUI::ShownText() const {

@@ -19,8 +19,11 @@ namespace GameLogic {
 
 class LogUI final : public UIWindow {
  public:
-  // Longer texts are cut there on screen (the log file keeps them whole).
+  // Longer texts are cut on screen to what the text box holds (the log file keeps them
+  // whole): lines of the box at its font size, and its width in font sizes.
   static constexpr size_t kMaxShownBytes = 2400;
+  static constexpr int kShownLines = 34;
+  static constexpr float kLineWidthInEm = 32;
 
   static WindowAttribute Attribute() { return {UILayer::System, /*fromResources=*/true, /*fullScreen=*/false, 10}; }
 
