@@ -41,7 +41,7 @@ TEST_F(PixelateSettingTest, TheSwitchIsStoredAndPixelatesTheWorldCameraWhileOn) 
   app.Step();
   ASSERT_NE(WorldCamera().GetSceneObject().GetComponent<Effects::PixelatePostEffect>(), nullptr);
   EXPECT_TRUE(WorldCamera().HasPostRenderHook());
-  EXPECT_EQ(WorldCamera().PostRenderWidth(), 128) << "128 blocks across the 540-pixel screen";
+  EXPECT_EQ(WorldCamera().PostRenderWidth(), PixelateSetting::PixelSize) << "4-pixel blocks on the 540-pixel screen";
   Engine::Camera* ui = Ui().UICamera();
   ASSERT_NE(ui, nullptr);
   EXPECT_FALSE(ui->HasPostRenderHook()) << "the windows stay sharp";

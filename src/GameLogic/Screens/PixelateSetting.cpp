@@ -64,6 +64,8 @@ void PixelateSetting::Apply() {
     }
     auto& effect = object.AddComponent<Effects::PixelatePostEffect>();
     effect.PixelateMaterial = std::move(material);
+    effect.PixelSize = PixelSize;
+    effect.ColorLevels = ColorLevels;
     _added.emplace_back(&effect);
   }
 }

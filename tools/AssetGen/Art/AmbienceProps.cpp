@@ -129,6 +129,7 @@ Canvas PropLeaf() {
 Canvas PropMist() {
   Canvas c(512, 64);
   Rng rng(0x4D15);
+  c.Fill(Ellipse(256, 32, 236, 22), Hex(0xE9DDF2), 18.0f, 0.3f);
   for (int i = 0; i < 28; ++i) {
     float x = rng.Range(40.0f, 472.0f), y = rng.Range(26.0f, 38.0f);
     float rx = rng.Range(30.0f, 70.0f), ry = rng.Range(8.0f, 14.0f);

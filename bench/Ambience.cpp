@@ -1,0 +1,134 @@
+// What the scene ambience and the pixelate effect cost: whole headless frames (software
+// renderer, 540×960, fixed frame time) of the menu and of a run with a tower of 10 rooms,
+// with the ambience running and with it switched off; the menu with the pixelate setting
+// on; and the effect's own work on the small image next to quantising a full frame.
+#include "App/Startup.h"
+#include "Effects/EffectMaterial.h"
+#include "Effects/PixelateShader.h"
+#include "GameLogic/Ambience/CarMover.h"
+#include "GameLogic/Core/SingletonSystem.h"
+#include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/MainMenuUI.h"
+#include "GameLogic/Screens/PixelateSetting.h"
+#include "GameLogic/Screens/RectWipeTransitionUI.h"
+#include "GameLogic/UI/UIModule.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Application.h"
+#include "Platform/Engine/Render/Window.h"
+#include "Platform/Engine/SceneObject.h"
+#include "Platform/Engine/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+enum class Where { Menu, Run };
+
+struct Session {
+  Session(Where where, bool ambience, bool pixelate) {
+    Core::Log::SetLevel(Core::LogLevel::Error);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    dataDir = (std::filesystem::temp_directory_path() / "towerstack-bench-ambience").string();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    Core::StoredSettings::Shared().Open(dataDir + "/settings.db");
+    Core::StoredSettings::Shared().SetInt(GameLogic::PixelateSetting::Key, pixelate ? 1 : 0);
+    Engine::ApplicationOptions o;
+    o.FixedDeltaTime = 1.0 / 60.0;
+    o.DataDirectory = dataDir;
+    app = std::make_unique<Engine::Application>(o);
+    App::Options opts;
+    opts.Headless = true;
+    App::StartGame(opts, /*openWindow=*/true);
+    GameLogic::GameEventHelper::Init();
+    GameLogic::PlatformSdkMgr::Init();
+    auto& ui = GameLogic::UIModule::Instance();
+    ui.ShowUI<GameLogic::RectWipeTransitionUI>();
+    if (where == Where::Menu) {
+      ui.ShowUI<GameLogic::MainMenuUI>();
+    } else {
+      auto& run = GameLogic::BuildTowerSystem::Instance();
+      run.LoadRoom(0).Forget();
+      for (int placed = 0; placed < 10;) {
+        app->RunFrame();
+        if (run.Steps == GameLogic::ESteps::WaitDrop) {
+          run.OnDrop();
+          run.OnDropSuccess(0.0f);
+          ++placed;
+        }
+      }
+    }
+    // Half a minute of game time: clouds, props and cars are under way.
+    for (int i = 0; i < 1800; ++i) app->RunFrame();
+    if (!ambience) SwitchOffAmbience();
+    for (int i = 0; i < 30; ++i) app->RunFrame();
+  }
+  ~Session() {
+    app.reset();
+    Core::StoredSettings::Shared().Close();
+    std::filesystem::remove_all(dataDir);
+  }
+
+  // Deactivates the scene's ambience objects (with the clouds and props under them) and
+  // the cars, which drive on their own.
+  void SwitchOffAmbience() {
+    Engine::World& world = app->GetWorld();
+    for (Engine::Scene* scene : world.LoadedScenes())
+      for (Engine::Transform* root : scene->Roots()) {
+        Engine::SceneObject& o = root->GetSceneObject();
+        if (o.Name().rfind("Ambience", 0) == 0 || o.GetComponent<GameLogic::CarMover>()) o.SetActive(false);
+      }
+  }
+
+  std::string dataDir;
+  std::unique_ptr<Engine::Application> app;
+};
+
+void BM_Frame(benchmark::State& state) {
+  const Where where = state.range(0) == 0 ? Where::Menu : Where::Run;
+  const bool ambience = state.range(1) != 0, pixelate = state.range(2) != 0;
+  Session session(where, ambience, pixelate);
+  for (auto _ : state) session.app->RunFrame();
+  state.SetLabel(std::string(where == Where::Menu ? "menu" : "run") + (ambience ? " ambience on" : " ambience off") +
+                 (pixelate ? " pixelate" : ""));
+}
+// (0 menu / 1 run, ambience, pixelate setting)
+BENCHMARK(BM_Frame)
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The effect alone at 540×960: the 135×240 image it works on, and what quantising every
+// pixel of the full frame would cost instead.
+void BM_PixelateImage(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = w * 960 / 540;
+  Effects::PixelateShader::Register();
+  Effects::EffectMaterial material("bench", Effects::PixelateShader::kName);
+  material.SetFloat(Effects::PixelateShader::kPixelSize, static_cast<float>(w));
+  material.SetFloat(Effects::PixelateShader::kColorLevels, 8);
+  Engine::RenderImage source(w, h), destination;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      source.Set(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y), 255});
+  for (auto _ : state) {
+    material.Blit(source, destination);
+    benchmark::DoNotOptimize(destination.Data());
+  }
+}
+BENCHMARK(BM_PixelateImage)->Arg(135)->Arg(540)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
