@@ -71,6 +71,7 @@ struct Session {
     for (int i = 0; i < 30; ++i) app->RunFrame();
   }
   ~Session() {
+    GameLogic::SingletonSystem::Release();
     app.reset();
     Core::StoredSettings::Shared().Close();
     std::filesystem::remove_all(dataDir);
