@@ -1,10 +1,12 @@
 // Props in the house style: flat shapes, soft gradients, the plum outline.
 #include "AssetGen/Art/AmbienceProps.h"
 
+#include "AssetGen/Art/Art.h"
 #include "AssetGen/Art/Palette.h"
 #include "AssetGen/Noise.h"
 
 #include <cmath>
+#include <string>
 
 namespace AssetGen::Art {
 
@@ -138,6 +140,21 @@ Canvas PropMist() {
   return c;
 }
 
+Canvas CarSmall(int variant) {
+  Canvas c(48, 24);
+  c.Draw(Car(variant), 0, 0, 48, 24);
+  return c;
+}
+
+Canvas CloudSmall(int variant) {
+  // Lavender and a little see-through, so they sit in the night sky of the menu and the
+  // dusk of the tower alike without a tint at run time.
+  Canvas c(160, 80);
+  c.Draw(Cloud(variant), 0, 0, 160, 80, 0.82f);
+  c.Tint(Rect(0, 0, 160, 80), Hex(0xCFC6EE));
+  return c;
+}
+
 void AppendAmbienceProps(std::vector<TextureAsset>& t) {
   using A = AlphaUse;
   t.push_back({"prop_plane_banner", "Ambience", 320, 80, A::Cutout, false, PropPlaneBanner});
@@ -147,6 +164,11 @@ void AppendAmbienceProps(std::vector<TextureAsset>& t) {
   t.push_back({"prop_windmill_rotor", "Ambience", 128, 128, A::Cutout, false, PropWindmillRotor});
   t.push_back({"prop_leaf", "Ambience", 32, 32, A::Cutout, false, PropLeaf});
   t.push_back({"prop_mist", "Ambience", 512, 64, A::Translucent, false, PropMist});
+  for (int i = 1; i <= 5; ++i)
+    t.push_back({"car_small_" + std::to_string(i), "Ambience", 48, 24, A::Cutout, false, [i] { return CarSmall(i); }});
+  for (int i = 1; i <= 3; ++i)
+    t.push_back(
+        {"cloud_small_" + std::to_string(i), "Ambience", 160, 80, A::Cutout, false, [i] { return CloudSmall(i); }});
 }
 
 }  // namespace AssetGen::Art
