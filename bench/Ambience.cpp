@@ -1,7 +1,8 @@
 // What the scene ambience and the pixelate effect cost: whole headless frames (software
 // renderer, 540×960, fixed frame time) of the menu and of a run with a tower of 10 rooms,
-// with the ambience running and with it switched off; the menu with the pixelate setting
-// on; and the effect's own work on the small image next to quantising a full frame.
+// with the ambience running and switched off in turns; the menu with the pixelate setting
+// on and off in turns; and the effect's own work on the small image next to quantising a
+// full frame.
 #include "App/Startup.h"
 #include "Effects/EffectMaterial.h"
 #include "Effects/PixelateShader.h"
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -31,7 +33,7 @@ namespace {
 enum class Where { Menu, Run };
 
 struct Session {
-  Session(Where where, bool ambience, bool pixelate) {
+  Session(Where where) {
     Core::Log::SetLevel(Core::LogLevel::Error);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -39,7 +41,6 @@ struct Session {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     Core::StoredSettings::Shared().Open(dataDir + "/settings.db");
-    Core::StoredSettings::Shared().SetInt(GameLogic::PixelateSetting::Key, pixelate ? 1 : 0);
     Engine::ApplicationOptions o;
     o.FixedDeltaTime = 1.0 / 60.0;
     o.DataDirectory = dataDir;
@@ -67,8 +68,6 @@ struct Session {
     }
     // Half a minute of game time: clouds, props and cars are under way.
     for (int i = 0; i < 1800; ++i) app->RunFrame();
-    if (!ambience) SwitchOffAmbience();
-    for (int i = 0; i < 30; ++i) app->RunFrame();
   }
   ~Session() {
     GameLogic::SingletonSystem::Release();
@@ -77,39 +76,80 @@ struct Session {
     std::filesystem::remove_all(dataDir);
   }
 
-  // Deactivates the scene's ambience objects (with the clouds and props under them) and
-  // the cars, which drive on their own.
-  void SwitchOffAmbience() {
-    Engine::World& world = app->GetWorld();
-    for (Engine::Scene* scene : world.LoadedScenes())
-      for (Engine::Transform* root : scene->Roots()) {
-        Engine::SceneObject& o = root->GetSceneObject();
-        if (o.Name().rfind("Ambience", 0) == 0 || o.GetComponent<GameLogic::CarMover>()) o.SetActive(false);
-      }
+  // Switches the scene's ambience objects (with the clouds and props under them) and the
+  // cars, which drive on their own, off or back on.
+  void SetAmbience(bool on) {
+    if (!on) {
+      off.clear();
+      for (Engine::Scene* scene : app->GetWorld().LoadedScenes())
+        for (Engine::Transform* root : scene->Roots()) {
+          Engine::SceneObject& o = root->GetSceneObject();
+          if (o.ActiveSelf() && (o.Name().rfind("Ambience", 0) == 0 || o.GetComponent<GameLogic::CarMover>()))
+            off.emplace_back(&o);
+        }
+      for (auto& o : off) o->SetActive(false);
+    } else {
+      for (auto& o : off)
+        if (o) o->SetActive(true);
+      off.clear();
+    }
   }
 
+  // Seconds for `frames` frames.
+  double Time(int frames) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) app->RunFrame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  std::vector<Engine::Handle<Engine::SceneObject>> off;
   std::string dataDir;
   std::unique_ptr<Engine::Application> app;
 };
 
-void BM_Frame(benchmark::State& state) {
-  const Where where = state.range(0) == 0 ? Where::Menu : Where::Run;
-  const bool ambience = state.range(1) != 0, pixelate = state.range(2) != 0;
-  Session session(where, ambience, pixelate);
-  for (auto _ : state) session.app->RunFrame();
-  state.SetLabel(std::string(where == Where::Menu ? "menu" : "run") + (ambience ? " ambience on" : " ambience off") +
-                 (pixelate ? " pixelate" : ""));
+// Blocks of frames with and without, taken in turns so that the load of a shared machine
+// falls on both alike; the counters are milliseconds per frame and the difference.
+void Report(benchmark::State& state, double with, double without, int frames) {
+  const double n = static_cast<double>(state.iterations()) * frames;
+  state.counters["with_ms"] = with / n * 1e3;
+  state.counters["without_ms"] = without / n * 1e3;
+  state.counters["added_pct"] = without > 0 ? (with / without - 1) * 100 : 0;
 }
-// (0 menu / 1 run, ambience, pixelate setting)
-BENCHMARK(BM_Frame)
-    ->Args({0, 1, 0})
-    ->Args({0, 0, 0})
-    ->Args({1, 1, 0})
-    ->Args({1, 0, 0})
-    ->Args({0, 1, 1})
-    ->Args({1, 1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+
+void BM_Ambience(benchmark::State& state) {
+  const Where where = state.range(0) == 0 ? Where::Menu : Where::Run;
+  Session session(where);
+  constexpr int kBlock = 20;
+  double with = 0, without = 0;
+  for (auto _ : state) {
+    with += session.Time(kBlock);
+    session.SetAmbience(false);
+    session.app->RunFrame();  // the switch itself is not measured
+    without += session.Time(kBlock);
+    session.SetAmbience(true);
+    session.app->RunFrame();
+  }
+  Report(state, with, without, kBlock);
+  state.SetLabel(where == Where::Menu ? "menu: ambience on vs off" : "run, 10 rooms: ambience on vs off");
+}
+BENCHMARK(BM_Ambience)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+void BM_PixelateSetting(benchmark::State& state) {
+  Session session(Where::Menu);
+  constexpr int kBlock = 20;
+  double with = 0, without = 0;
+  for (auto _ : state) {
+    GameLogic::PixelateSetting::SetEnabled(true);
+    session.app->RunFrame();
+    with += session.Time(kBlock);
+    GameLogic::PixelateSetting::SetEnabled(false);
+    session.app->RunFrame();
+    without += session.Time(kBlock);
+  }
+  Report(state, with, without, kBlock);
+  state.SetLabel("menu at 540x960: pixelate on vs off");
+}
+BENCHMARK(BM_PixelateSetting)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 // The effect alone at 540×960: the 135×240 image it works on, and what quantising every
 // pixel of the full frame would cost instead.
