@@ -3,7 +3,12 @@
 #include "Platform/Engine/Prefab.h"
 #include "Platform/Packages/PackageFormat.h"
 
+#include <csignal>
 #include <filesystem>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Testing;
 using Framework::PlayMode;
@@ -400,4 +405,52 @@ TEST_F(HostModeTest, AFullDiskIsAnErrorNamingBothNumbersAndAWriteFailureFailsThe
   EXPECT_FALSE(failed.Succeeded);
   EXPECT_NE(failed.Error.find("No space left on device"), std::string::npos) << failed.Error;
   EXPECT_EQ(Resources().GetPackageVersion(), "");
+}
+
+TEST_F(HostModeTest, ADownloadKilledHalfwayResumesOnTheNextLaunchWithEveryHashRight) {
+  std::string v1 = Build("1.0", 1);
+  Serve("1.0");
+  std::string data;
+  for (auto& e : fs::directory_iterator(v1))
+    if (e.path().filename().string().rfind("data_", 0) == 0) data = e.path().filename().string();
+  const int64_t size = static_cast<int64_t>(fs::file_size(v1 + "/" + data));
+  server.SetFault(data, {.ChunkBytes = 1024, .ChunkDelayMs = 40});
+  const std::string part = cache.File("bundles/" + data + ".part");
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The first launch: downloads until it is killed. Nothing here reports to the test.
+    Install(PlayMode::Host, server.Url());
+    Update();
+    _exit(0);
+  }
+  std::error_code ec;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(fs::exists(part, ec) && static_cast<int64_t>(fs::file_size(part, ec)) >= size / 3))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the first launch finished before it could be killed";
+  const int64_t left = static_cast<int64_t>(fs::file_size(part, ec));
+  ASSERT_GT(left, 0);
+  ASSERT_LT(left, size);
+  EXPECT_FALSE(fs::exists(cache.File("PackageManifest_DefaultPackage.active"))) << "nothing was activated";
+
+  server.ClearFaults();
+  Install(PlayMode::Host, server.Url());
+  ASSERT_TRUE(Init().Succeeded);
+  EXPECT_EQ(Resources().GetPackageVersion(), "");
+  ASSERT_TRUE(UpdateManifest(RequestVersion().PackageVersion).Succeeded);
+  auto downloader = Resources().CreateResourceDownloader();
+  ASSERT_TRUE(Download(downloader).Succeeded) << downloader->Error();
+  EXPECT_EQ(server.RangeHeaders(data).back(), "bytes=" + std::to_string(left) + "-");
+  EXPECT_EQ(downloader->CurrentDownloadBytes(), downloader->TotalDownloadBytes());
+  for (auto& e : fs::directory_iterator(v1))
+    if (e.path().extension() == ".bundle")
+      EXPECT_EQ(ReadText(cache.File("bundles/" + e.path().filename().string())), ReadText(e.path().string()));
+  EXPECT_EQ(Packages::VerifyPackage(v1, keys.Public), "");
+  EXPECT_EQ(Resources().GetPackageVersion(), "1.0");
 }

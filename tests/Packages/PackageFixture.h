@@ -7,6 +7,7 @@
 #include "Platform/Framework/ResourceModule.h"
 #include "Platform/Packages/PackageBuilder.h"
 #include "Platform/Packages/PackageFormat.h"
+#include "Platform/Packages/HttpFetch.h"
 #include "Platform/Packages/PackageManager.h"
 #include "Platform/Packages/Signing.h"
 #include "Support/AudioFiles.h"
