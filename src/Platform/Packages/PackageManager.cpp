@@ -6,6 +6,7 @@
 #include "Platform/Packages/PackageState.h"
 #include "Platform/Packages/Signing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -284,7 +285,13 @@ PackageOperation PackageManager::Open(PlayMode mode) {
     _state->SetActive(nullptr);
     return {true, ""};
   }
-  _state->SetActive(active);
+  // Opened again on the same version (start-up, then the boot): the loaded assets stay valid.
+  const Manifest* current = _state->Active.get();
+  bool same = current && _state->ActiveSource && current->Version == active->Version &&
+              current->Sequence == active->Sequence && current->Bundles.size() == active->Bundles.size() &&
+              std::equal(current->Bundles.begin(), current->Bundles.end(), active->Bundles.begin(),
+                         [](const BundleInfo& a, const BundleInfo& b) { return a.Name == b.Name; });
+  if (!same) _state->SetActive(active);
   Core::Log::Info("Package {} opened in {} mode at version {}", package, Framework::PlayModeName(mode), active->Version);
   return {true, ""};
 }
