@@ -87,13 +87,11 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8
 
 uint32_t SceneObject::AddDestroyListener(std::function<void()> listener) {
   uint32_t id = _nextListenerId++;
-  _destroyListeners.emplace_back(id, std::move(listener));
+  _destroyListeners.Add(Core::CallbackId{0, id}, std::move(listener));
   return id;
 }
 
-void SceneObject::RemoveDestroyListener(uint32_t id) {
-  std::erase_if(_destroyListeners, [id](const auto& p) { return p.first == id; });
-}
+void SceneObject::RemoveDestroyListener(uint32_t id) { _destroyListeners.Remove(Core::CallbackId{0, id}); }
 
 void SceneObject::LeaveSceneRoots() {
   if (!_scene) return;

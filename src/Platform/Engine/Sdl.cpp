@@ -34,17 +34,16 @@ bool SdlSystem::Require(uint32_t subsystems, bool logFailure) {
 
 uint32_t SdlSystem::AddEventListener(EventListener listener) {
   uint32_t id = _nextId++;
-  _listeners.emplace_back(id, std::move(listener));
+  _listeners.Add(Core::CallbackId{0, id}, std::move(listener));
   return id;
 }
 
 void SdlSystem::RemoveEventListener(uint32_t id) {
-  std::erase_if(_listeners, [id](const auto& p) { return p.first == id; });
+  _listeners.Remove(Core::CallbackId{0, id});
 }
 
 void SdlSystem::Dispatch(const SDL_Event& event) {
-  auto listeners = _listeners;  // a listener may remove itself
-  for (auto& [id, fn] : listeners) fn(event);
+  _listeners.Dispatch([&event](const EventListener& fn) { fn(event); });
 }
 
 void SdlSystem::Pump() {

@@ -248,14 +248,10 @@ void World::DestroyImmediate(SceneObject& object) {
         }
       }
     }
-    auto listeners = std::move(o->_destroyListeners);
-    for (auto& [id, fn] : listeners) {
-      try {
-        fn();
-      } catch (const std::exception& e) {
-        Core::Log::Exception(e, "destroy listener of '" + o->Name() + "'");
-      }
-    }
+    // Once: listeners added from here on are dropped with the object.
+    const std::string context = "destroy listener of '" + o->Name() + "'";
+    o->_destroyListeners.Dispatch([](const std::function<void()>& fn) { fn(); }, context);
+    o->_destroyListeners.Clear();
   }
   // Free children before parents.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
@@ -263,7 +259,6 @@ void World::DestroyImmediate(SceneObject& object) {
 }
 
 void World::FreeObject(SceneObject& o) {
-  for (auto& [id, fn] : _freedListeners) fn(o);
   Transform& t = *o._transform;
   // Orphan any children still attached (they were freed already unless moved away).
   for (Transform* c : t._children) c->_parent = nullptr;
@@ -387,12 +382,6 @@ Scene& World::LoadSceneNow(const std::string& name) {
 
 void World::RequestSceneLoad(const std::string& name, SceneLoadCallback callback) {
   _sceneLoads.push_back({name, std::move(callback)});
-}
-
-uint32_t World::AddObjectFreedListener(std::function<void(SceneObject&)> listener) {
-  uint32_t id = _nextListenerId++;
-  _freedListeners.emplace_back(id, std::move(listener));
-  return id;
 }
 
 void World::EndOfFrame() {
