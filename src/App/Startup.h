@@ -12,6 +12,10 @@ namespace App {
 // nothing is drawn but everything else runs (tests and measurements of the game logic).
 bool StartGame(const Options& options, bool openWindow = true);
 
+// --start-run: what the game logic's entry does, but straight into a run instead of
+// sign-in and menu.
+void EnterRunDirectly();
+
 // Stored settings read at launch ("Setting.Language", "Setting.MusicMuted", ...).
 void InitLanguageSettings();
 void InitSoundSettings();

@@ -1,6 +1,7 @@
 // The game from launch to exit, driven through input and read from the screen, the
 // audio and the log.
 #include "App/Autoplay.h"
+#include "App/Startup.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
@@ -155,4 +156,28 @@ TEST(FlowScenarioTest, TheBotPlaysAWholeRunThroughInputAndClosesTheGame) {
   EXPECT_GE(log.Count("[BuildTowerSystem] 开始丢落: "), 4u);
   EXPECT_EQ(log.Count("分数提交成功"), 1u) << "a first run's count is a new best";
   EXPECT_NE(game.Shown(kMenu), nullptr) << "the bot went back to the menu before closing";
+}
+
+// Every autoplayed run ends: a bot whose tower leans out of the crane's reach drops at its
+// best moment after a few swings instead of waiting for a good one forever.
+TEST(FlowScenarioTest, EveryAutoplayedRunEndsWhateverTheSeedAndSkill) {
+  const std::pair<uint64_t, float> cases[] = {{7, 0.8f}, {3, 1.0f}, {21, 0.5f}, {5, 0.0f}};
+  for (auto [seed, skill] : cases) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", skill " + std::to_string(skill));
+    Testing::LogCapture log;
+    Testing::GameSession game;
+    Core::Random::Shared().Seed(seed);
+    App::AutoplayOptions options;
+    options.Skill = skill;
+    options.Seed = seed;
+    options.StartedInRun = true;
+    App::Autoplay bot(options);
+    App::EnterRunDirectly();
+    // 20 minutes of game time is far more than any run needs once drops are bounded.
+    ASSERT_TRUE(game.App().StepUntil([&] { return game.App().App().IsQuitting(); }, 60 * 60 * 20))
+        << "the run did not end";
+    EXPECT_EQ(bot.RunsFinished(), 1);
+    EXPECT_GE(log.Count("[BuildTowerSystem] 开始丢落: "), log.Count("[BuildTowerSystem] 放置成功，偏移: ") + 3u)
+        << "it ended by losing the lives (more than three when some came back)";
+  }
 }

@@ -3,6 +3,7 @@
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Gameplay/BackgroundCtrl.h"
 #include "GameLogic/Gameplay/BhvHomeNode.h"
+#include "GameLogic/Gameplay/GameRules.h"
 #include "GameLogic/Gameplay/BuildShakeCtrl.h"
 #include "GameLogic/Gameplay/HomeSwingCtrl.h"
 #include "GameLogic/Gameplay/MoveGroupCtrl.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr const char* kTipsShownKey = "BuildTower_Tips_Shown";
 constexpr const char* kGroundTag = "HomeGroundNode";
-constexpr float kRoomHeight = 0.8f;
 
 using CollideHandler = Core::Delegate<void(SceneObjectRef, SceneObjectRef)>;
 
@@ -199,7 +199,7 @@ void BuildTowerSystem::OnDrop() {
   if (auto* body = room->GetComponent<Engine::Rigidbody>()) {
     body->SetIsKinematic(false);
     const Core::Vector3 v = HomeSwingCtrl::Instance().SwingVelocity;
-    body->SetVelocity({v.x * 0.6f, -10.0f, v.z});
+    body->SetVelocity(Rules::ThrowVelocity(v));
     Core::Log::Info("[BuildTowerSystem] 开始丢落: " + room->Name() + " Velocity:" + v.ToString());
   }
 }
@@ -219,7 +219,7 @@ void BuildTowerSystem::OnDropCollide(SceneObjectRef, SceneObjectRef collider) {
     if (!(collider == _lastHomeNode) || !_curHomeNode || !_lastHomeNode) return;
     offset = std::fabs(_curHomeNode->GetTransform().Position().x - _lastHomeNode->GetTransform().Position().x);
     // Too far off to stand: left to slide off and fail later.
-    if (!(offset < 0.41f)) return;
+    if (Rules::JudgeOffset(offset) == Rules::Landing::SlidesOff) return;
   }
   OnDropSuccess(offset);
 }
@@ -241,10 +241,11 @@ void BuildTowerSystem::OnDropSuccess(float xOffset) {
 
   bool combo = false;
   if (last) {
-    t.SetLocalPosition({t.LocalPosition().x, kRoomHeight, 0});
-    if (xOffset >= 0 && xOffset < 0.2f) {
+    const Rules::Landing landing = Rules::JudgeOffset(xOffset);
+    t.SetLocalPosition({t.LocalPosition().x, Rules::kRoomHeight, 0});
+    if (landing == Rules::Landing::Combo) {
       combo = true;
-      t.SetLocalPosition({0, kRoomHeight, 0});
+      t.SetLocalPosition({0, Rules::kRoomHeight, 0});
       ++_comboCount;
       _maxComboCount = std::max(_maxComboCount, _comboCount);
       _comboTimer = ComboDuration;
@@ -253,16 +254,17 @@ void BuildTowerSystem::OnDropSuccess(float xOffset) {
       Audio().Stop(Framework::AudioType::Sound, false);
       Audio().Play(Framework::AudioType::Sound, "sounds_combo", false, 0.5f);
       Core::Log::Info("[BuildTowerSystem] 触发连击: {}", _comboCount);
-    } else if (xOffset > 0.3f) {
+    } else if (landing != Rules::Landing::Plain) {
+      // Sway; a success reported past the stand band (only by a direct call) sways too.
       BuildShakeCtrl::Instance().AddShake();
     }
-    MoveGroupCtrl::Instance().MoveUp(kRoomHeight);
+    MoveGroupCtrl::Instance().MoveUp(Rules::kRoomHeight);
   } else if (auto* camera = Framework::GameEvent::Get<ICameraLogic>()) {
-    camera->Shake(0.15f, 0.1f);
+    camera->Shake(Rules::kGroundShakeMagnitude, Rules::kGroundShakeSeconds);
   }
 
   std::shared_ptr<ComponentPool<Engine::ParticleSystem>> effects;
-  if (CurHomeCount % 20 == 0) {
+  if (CurHomeCount % Rules::kRoomsPerHeal == 0) {
     Hp = std::min(Hp + 1, MaxHp);
     if (auto* hud = Hud()) hud->ChangeHp(Hp);
     Core::Log::Info("[BuildTowerSystem] 恢复1点生命值，当前生命值: {}", Hp);
