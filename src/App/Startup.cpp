@@ -1,5 +1,6 @@
 #include "App/Startup.h"
 
+#include "App/GameTypes.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Events/EventInterfaces.h"
@@ -7,7 +8,6 @@
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
-#include "GameLogic/App/GameTypes.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/StoredSettings.h"
@@ -75,7 +75,7 @@ void InitSoundSettings() {
 }
 
 bool StartGame(const Options& options, bool openWindow) {
-  GameLogic::RegisterGameTypes();
+  App::RegisterGameTypes();
 
   Engine::WindowOptions window;
   window.Headless = options.Headless;

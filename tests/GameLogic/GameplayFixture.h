@@ -5,7 +5,7 @@
 // components and the drop controls drive them.
 #pragma once
 
-#include "GameLogic/App/GameTypes.h"
+#include "App/GameTypes.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BackgroundCtrl.h"
@@ -38,7 +38,7 @@ namespace GameLogic::Testing {
 class GameplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterGameTypes();
+    App::RegisterGameTypes();
     Framework::ModuleSystem::Get<Framework::ResourceModule>().SetAssetRoot(::Testing::SourceAssetsDir());
     GameEventHelper::Init();
     auto doc = Engine::SceneLoader::Parse(R"({"name": "UIRoot", "children": [

@@ -5,9 +5,9 @@
 // interfaces and injected pointer input, and read what the screens show.
 #pragma once
 
+#include "App/GameTypes.h"
 #include "App/UIInputDriver.h"
 #include "GameLogic/App/GameModule.h"
-#include "GameLogic/App/GameTypes.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
@@ -47,7 +47,7 @@ class ScreensTest : public ::testing::Test {
   explicit ScreensTest(double fixedDeltaTime = 1.0 / 60.0) : app(fixedDeltaTime) {}
 
   void SetUp() override {
-    GameLogic::RegisterGameTypes();
+    App::RegisterGameTypes();
     if (withWindow) {
       Engine::WindowOptions window;
       window.Headless = true;

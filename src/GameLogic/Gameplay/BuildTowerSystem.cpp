@@ -2,15 +2,13 @@
 
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Gameplay/BackgroundCtrl.h"
+#include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/Gameplay/BhvHomeNode.h"
 #include "GameLogic/Gameplay/GameRules.h"
 #include "GameLogic/Gameplay/BuildShakeCtrl.h"
 #include "GameLogic/Gameplay/HomeSwingCtrl.h"
 #include "GameLogic/Gameplay/MoveGroupCtrl.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
-#include "GameLogic/Screens/BuildTowerUI.h"
-#include "GameLogic/Screens/FinishUI.h"
-#include "GameLogic/Screens/TipsUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/StoredSettings.h"
@@ -98,14 +96,14 @@ Async::Task<void> BuildTowerSystem::LoadRoom(int32_t maxHomeLimit) {
   BackgroundCtrl::Instance().Init();
 
   UIModule& ui = UIModule::Instance();
-  ui.ShowUI<BuildTowerUI>();
+  ui.ShowUI(WindowType::Named(WindowNames::kBuildTower));
   if (auto* hud = Hud()) hud->ReSet();
 
   Core::StoredSettings& settings = Core::StoredSettings::Shared();
   if (_maxHomeLimit == 0 && !settings.HasKey(kTipsShownKey)) {
     settings.SetInt(kTipsShownKey, 1);
     settings.Save();
-    ui.ShowUI<TipsUI>();
+    ui.ShowUI(WindowType::Named(WindowNames::kTips));
   }
 
   // A newer LoadRoom without DestroyRoom in between must not listen twice.
@@ -128,7 +126,7 @@ void BuildTowerSystem::DestroyRoom() {
   if (HomeSwingCtrl::IsValid()) HomeSwingCtrl::Instance().Destroy();
   if (BuildShakeCtrl::IsValid()) BuildShakeCtrl::Instance().Destroy();
   if (BackgroundCtrl::IsValid()) BackgroundCtrl::Instance().Destroy();
-  if (UIModule::IsValid()) UIModule::Instance().CloseUI<BuildTowerUI>();
+  if (UIModule::IsValid()) UIModule::Instance().CloseUI(WindowType::Named(WindowNames::kBuildTower));
   if (auto* driver = GameModule::UpdateDriver())
     driver->RemoveUpdateListener(Core::Action::Bind<&BuildTowerSystem::Tick>(this));
   StopListening();
@@ -292,7 +290,7 @@ void BuildTowerSystem::OnDropSuccess(float xOffset) {
   } else {
     Core::Log::Info("[BuildTowerSystem] 已达到最大放置数: {}", CurHomeCount);
     Steps = ESteps::Success;
-    UIModule::Instance().ShowUI<FinishUI>();
+    UIModule::Instance().ShowUI(WindowType::Named(WindowNames::kFinish));
     if (auto* finish = Framework::GameEvent::Get<IFinishUI>())
       finish->Finish(CurHomeCount, _historicalHomeCount, _maxComboCount);
   }
@@ -324,7 +322,7 @@ Async::Task<void> BuildTowerSystem::EndLogic(uint64_t run) {
   // A run torn down (or replaced) during the wait opens no finish screen.
   if (life.expired() || run != _run || Steps != ESteps::Fail) co_return;
   Audio().Play(Framework::AudioType::Sound, "sounds_win", false, 1.0f);
-  UIModule::Instance().ShowUI<FinishUI>();
+  UIModule::Instance().ShowUI(WindowType::Named(WindowNames::kFinish));
   if (auto* finish = Framework::GameEvent::Get<IFinishUI>())
     finish->Finish(CurHomeCount, _historicalHomeCount, _maxComboCount);
 }

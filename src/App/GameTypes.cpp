@@ -1,4 +1,4 @@
-#include "GameLogic/App/GameTypes.h"
+#include "App/GameTypes.h"
 
 #include "GameLogic/Gameplay/GameplayTypes.h"
 #include "GameLogic/Screens/ScreenTypes.h"
@@ -7,7 +7,7 @@
 #include "Platform/Framework/RootModule.h"
 #include "Platform/UI/UITypes.h"
 
-namespace GameLogic {
+namespace App {
 
 void RegisterGameTypes() {
   Engine::RegisterRenderTypes();
@@ -15,8 +15,8 @@ void RegisterGameTypes() {
   Engine::RegisterPhysicsTypes();
   UI::RegisterUITypes();
   Framework::RootModule::RegisterType();
-  RegisterGameplayTypes();
-  RegisterScreenTypes();
+  GameLogic::RegisterGameplayTypes();
+  GameLogic::RegisterScreenTypes();
 }
 
-}  // namespace GameLogic
+}  // namespace App

@@ -2,8 +2,8 @@
 // one order the program and the tests register them.
 #pragma once
 
-namespace GameLogic {
+namespace App {
 
 void RegisterGameTypes();
 
-}  // namespace GameLogic
+}  // namespace App
