@@ -97,17 +97,12 @@ class ScreensTest : public ::testing::Test {
   // A finger down and up, one frame each, as a player taps.
   void TapAt(Core::Vector2 p) { input.TapAt(p); }
   void Tap(Engine::Component& control, Core::Vector2 at = {0.5f, 0.5f}) { TapAt(ScreenPoint(control, at)); }
-  void LoseFocus() {
+  void LoseFocus() { SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }
+  void GainFocus() { SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); }
+  void SendWindowEvent(uint8_t event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_PushEvent(&e);
-    app.Step();
-  }
-  void GainFocus() {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    e.window.event = event;
     SDL_PushEvent(&e);
     app.Step();
   }

@@ -20,14 +20,12 @@ uint32_t CancellationToken::Register(std::function<void()> callback) const {
     callback();
     return 0;
   }
-  uint32_t id = _state->NextId++;
-  _state->Callbacks.Add(Core::CallbackId{0, id}, std::move(callback));
-  return id;
+  return _state->Callbacks.AddNumbered(std::move(callback));
 }
 
 void CancellationToken::Unregister(uint32_t id) const {
   if (!_state || id == 0) return;
-  _state->Callbacks.Remove(Core::CallbackId{0, id});
+  _state->Callbacks.RemoveNumbered(id);
 }
 
 CancellationToken CancelOnDestroy(Engine::SceneObject& object) {

@@ -25,7 +25,6 @@ class OperationCanceledError : public std::runtime_error {
 namespace Detail {
 struct CancellationState {
   bool Cancelled = false;
-  uint32_t NextId = 1;
   Core::ListenerList<std::function<void()>> Callbacks;
   void Cancel();
 };

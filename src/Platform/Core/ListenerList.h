@@ -57,6 +57,16 @@ class ListenerList {
     return true;
   }
 
+  // For owners that hand out plain numbers: adds under the next number of this list
+  // (1, 2, ...; never reused) and removes by it.
+  uint32_t AddNumbered(T value, int order = 0) {
+    const uint32_t number = _nextNumber++;
+    Add(Numbered(number), std::move(value), order);
+    return number;
+  }
+  bool RemoveNumbered(uint32_t number) { return Remove(Numbered(number)); }
+  static constexpr CallbackId Numbered(uint32_t number) { return {0, number}; }
+
   bool Remove(CallbackId id) {
     return RemoveIf([&](const CallbackId& e, const T&) { return e == id; }) > 0;
   }
@@ -170,6 +180,7 @@ class ListenerList {
   std::vector<std::shared_ptr<Node>> _items;
   std::vector<std::shared_ptr<Node>> _pending;
   int _depth = 0;
+  uint32_t _nextNumber = 1;
   // Created on first dispatch; tells a dispatch in progress that the list was destroyed.
   std::shared_ptr<bool> _alive;
 };

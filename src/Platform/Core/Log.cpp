@@ -22,7 +22,6 @@ struct LogState {
   std::shared_ptr<spdlog::logger> logger;
   LogLevel level = LogLevel::Debug;
   ListenerList<Log::Listener> listeners;
-  uint32_t nextListenerId = 1;
   int delivering = 0;
 
   LogState() {
@@ -173,15 +172,10 @@ void Log::Exception(const std::exception& error, std::string_view context) {
   Write(LogLevel::Error, message, LogType::Exception, DescribeException(error));
 }
 
-uint32_t Log::Subscribe(Listener listener) {
-  auto& s = State();
-  uint32_t id = s.nextListenerId++;
-  s.listeners.Add(CallbackId{0, id}, std::move(listener));
-  return id;
-}
+uint32_t Log::Subscribe(Listener listener) { return State().listeners.AddNumbered(std::move(listener)); }
 
 void Log::Unsubscribe(uint32_t id) {
-  State().listeners.Remove(CallbackId{0, id});
+  State().listeners.RemoveNumbered(id);
 }
 
 }  // namespace Core

@@ -101,7 +101,6 @@ class SceneObject final : public Object {
   Scene* _scene = nullptr;  // meaningful for roots
   size_t _worldIndex = 0;
   Core::ListenerList<std::function<void()>> _destroyListeners;
-  uint32_t _nextListenerId = 1;
   Source _source;
 };
 

@@ -32,15 +32,9 @@ bool SdlSystem::Require(uint32_t subsystems, bool logFailure) {
   return true;
 }
 
-uint32_t SdlSystem::AddEventListener(EventListener listener) {
-  uint32_t id = _nextId++;
-  _listeners.Add(Core::CallbackId{0, id}, std::move(listener));
-  return id;
-}
+uint32_t SdlSystem::AddEventListener(EventListener listener) { return _listeners.AddNumbered(std::move(listener)); }
 
-void SdlSystem::RemoveEventListener(uint32_t id) {
-  _listeners.Remove(Core::CallbackId{0, id});
-}
+void SdlSystem::RemoveEventListener(uint32_t id) { _listeners.RemoveNumbered(id); }
 
 void SdlSystem::Dispatch(const SDL_Event& event) {
   _listeners.Dispatch([&event](const EventListener& fn) { fn(event); });

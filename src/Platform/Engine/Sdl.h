@@ -39,7 +39,6 @@ class SdlSystem {
 
   uint32_t _initialised = 0;
   uint32_t _hook = 0;
-  uint32_t _nextId = 1;
   Core::ListenerList<EventListener> _listeners;
 };
 

@@ -138,15 +138,9 @@ void Window::SetSize(int width, int height) {
   RefreshScreen();
 }
 
-uint32_t Window::AddFocusListener(FocusListener listener) {
-  uint32_t id = _nextListenerId++;
-  _focusListeners.Add(Core::CallbackId{0, id}, std::move(listener));
-  return id;
-}
+uint32_t Window::AddFocusListener(FocusListener listener) { return _focusListeners.AddNumbered(std::move(listener)); }
 
-void Window::RemoveFocusListener(uint32_t id) {
-  _focusListeners.Remove(Core::CallbackId{0, id});
-}
+void Window::RemoveFocusListener(uint32_t id) { _focusListeners.RemoveNumbered(id); }
 
 void Window::SetFocused(bool focused) {
   if (_focused == focused) return;

@@ -76,7 +76,6 @@ class Window {
   bool _fullscreen = false;
   bool _focused = true;
   uint32_t _eventListener = 0;
-  uint32_t _nextListenerId = 1;
   Core::ListenerList<FocusListener> _focusListeners;
 };
 
