@@ -17,8 +17,6 @@ bool EventDispatcher::Remove(int32_t eventId, Core::CallbackId id) {
   return true;
 }
 
-bool EventDispatcher::HasListener(int32_t eventId) const { return ListenerCount(eventId) > 0; }
-
 size_t EventDispatcher::ListenerCount(int32_t eventId) const {
   auto it = _events.find(eventId);
   return it == _events.end() ? 0 : it->second.Count();

@@ -53,7 +53,6 @@ class EventDispatcher {
         "event listener");
   }
 
-  bool HasListener(int32_t eventId) const;
   size_t ListenerCount(int32_t eventId) const;
   void Clear() { _events.clear(); }
 

@@ -31,8 +31,6 @@ class UpdateDriver final : public Module {
   void AddDestroyListener(Core::Action listener) { _destroy.Add(std::move(listener)); }
   void RemoveDestroyListener(const Core::Action& listener) { _destroy.Remove(listener); }
 
-  size_t UpdateListenerCount() const { return _update.Count(); }
-
  private:
   Core::DelegateList<> _update, _fixed, _late, _destroy;
   uint32_t _fixedHook = 0, _lateHook = 0;
