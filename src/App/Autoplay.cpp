@@ -1,6 +1,7 @@
 #include "App/Autoplay.h"
 
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Gameplay/GameRules.h"
 #include "GameLogic/Gameplay/HomeSwingCtrl.h"
@@ -29,12 +30,7 @@ constexpr double kGiveUp = kPatience + 1.5 * kSwingPeriod;
 // "As good as the best seen" margin, world units.
 constexpr float kBestMargin = 0.02f;
 
-const std::string kLogin = "GameLogic.LoginUI";
-const std::string kMainMenu = "GameLogic.MainMenuUI";
-const std::string kHud = "GameLogic.BuildTowerUI";
-const std::string kTips = "GameLogic.TipsUI";
-const std::string kFinish = "GameLogic.FinishUI";
-const std::string kPause = "GameLogic.PauseMenuUI";
+using namespace GameLogic::WindowNames;
 }  // namespace
 
 Autoplay::Autoplay(AutoplayOptions options) : _options(options), _random(options.Seed ^ 0xB07ull) {
@@ -89,8 +85,8 @@ void Autoplay::Tick() {
     pause(0.8, 1.5);
     return;
   }
-  if (IsOpen(kPause)) {
-    Tap(kPause, "Panel/m_btnContinue");
+  if (IsOpen(kPauseMenu)) {
+    Tap(kPauseMenu, "Panel/m_btnContinue");
     pause(0.5, 1.0);
     return;
   }
@@ -113,7 +109,7 @@ void Autoplay::Tick() {
     pause(2.0, 3.0);
     return;
   }
-  if (IsOpen(kHud)) PlayRun();
+  if (IsOpen(kBuildTower)) PlayRun();
 }
 
 void Autoplay::PlayRun() {
@@ -151,7 +147,7 @@ void Autoplay::PlayRun() {
       if (_dropsRequested % 4 == 0) {
         Engine::Input::Current().InjectKeyPress(SDLK_SPACE);
       } else {
-        Tap(kHud, "m_btnTouch");
+        Tap(kBuildTower, "m_btnTouch");
       }
       _nextActionAt = Engine::Time::UnscaledNow() + 0.3;
     }
