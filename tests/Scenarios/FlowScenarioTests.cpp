@@ -5,6 +5,7 @@
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Gameplay/HomeSwingCtrl.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Engine/Audio/AudioDevice.h"
@@ -170,9 +171,24 @@ TEST(FlowScenarioTest, EveryAutoplayedRunEndsWhateverTheSeedAndSkill) {
     options.StartedInRun = true;
     App::Autoplay bot(options);
     App::EnterRunDirectly();
+    // How long a room hung on the crane before the bot let go, the longest of the run.
+    double hangingSince = -1, longestHang = 0;
+    auto watch = [&] {
+      const bool hanging = GameLogic::BuildTowerSystem::IsValid() &&
+                           GameLogic::BuildTowerSystem::Instance().Steps == GameLogic::ESteps::WaitDrop;
+      if (!hanging) {
+        hangingSince = -1;
+      } else if (hangingSince < 0) {
+        hangingSince = Engine::Time::Now();
+      } else {
+        longestHang = std::max(longestHang, Engine::Time::Now() - hangingSince);
+      }
+      return game.App().App().IsQuitting();
+    };
     // 20 minutes of game time is far more than any run needs once drops are bounded.
-    ASSERT_TRUE(game.App().StepUntil([&] { return game.App().App().IsQuitting(); }, 60 * 60 * 20))
-        << "the run did not end";
+    ASSERT_TRUE(game.App().StepUntil(watch, 60 * 60 * 20)) << "the run did not end";
+    const double swing = 2 * 3.14159265 / GameLogic::HomeSwingCtrl::SwingSpeed;
+    EXPECT_LT(longestHang, 4 * swing) << "a room hung for more than a few swings";
     EXPECT_EQ(bot.RunsFinished(), 1);
     EXPECT_GE(log.Count("[BuildTowerSystem] 开始丢落: "), log.Count("[BuildTowerSystem] 放置成功，偏移: ") + 3u)
         << "it ended by losing the lives (more than three when some came back)";
