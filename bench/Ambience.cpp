@@ -24,8 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -95,11 +95,17 @@ struct Session {
     }
   }
 
-  // Seconds for `frames` frames.
+  // Seconds of this thread's processor time for `frames` frames: on a shared machine the
+  // wall clock also counts the time other programs had the core.
   double Time(int frames) {
-    auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (int i = 0; i < frames; ++i) app->RunFrame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
+  }
+  static double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
   }
 
   std::vector<Engine::Handle<Engine::SceneObject>> off;
@@ -108,7 +114,7 @@ struct Session {
 };
 
 // Blocks of frames with and without, taken in turns so that the load of a shared machine
-// falls on both alike; the counters are milliseconds per frame and the difference.
+// falls on both alike; the counters are processor milliseconds per frame and the difference.
 void Report(benchmark::State& state, double with, double without, int frames) {
   const double n = static_cast<double>(state.iterations()) * frames;
   state.counters["with_ms"] = with / n * 1e3;
