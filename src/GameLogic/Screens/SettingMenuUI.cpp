@@ -47,16 +47,16 @@ void SettingMenuUI::OnClickBackBtn() { UIModule::Instance().CloseUI<SettingMenuU
 
 Async::Task<void> SettingMenuUI::RefreshAccountInfo() {
   // Not cancelled when the window closes; it then only stops touching the window.
-  std::weak_ptr<void> alive = LifeToken();
+  const LifeGuard alive = Guard();
   auto request = PlatformSdkMgr::GetCurrentAccount();
   std::optional<StoreSdk::Account> account = co_await std::move(request);
-  if (!account || alive.expired()) co_return;
+  if (!account || !alive.Alive()) co_return;
   _textName->SetText(account->Name);
   // A profile without a picture keeps the placeholder; there is nothing to download.
   if (account->Avatar.empty()) co_return;
   auto download = PlatformSdkMgr::LoadAvatar(account->Avatar);
   std::shared_ptr<Engine::Sprite> avatar = co_await std::move(download);
-  if (alive.expired()) co_return;
+  if (!alive.Alive()) co_return;
   ShowAvatar(std::move(avatar));
 }
 

@@ -2,6 +2,7 @@
 
 #include "GameLogic/UI/UIModule.h"
 #include "GameLogic/UI/UIWidget.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/Module.h"
 #include "Platform/Framework/TimerModule.h"
@@ -48,19 +49,36 @@ Async::Task<void> UIWindow::InternalLoad(std::string location, PrepareCallback p
   _prepareCallback = std::move(prepare);
   _userDatas = std::move(userDatas);
   Engine::Transform* parent = UIModule::UIRoot();
+  Engine::SceneObject* layout = nullptr;
   if (_fromResources) {
-    Handle_Completed(LoadBuiltInLayout(location, parent));
-    co_return;
-  }
-  auto loader = UIModule::Resource;
-  if (!loader) throw UIException("No UI resource loader: window " + _windowName + " cannot load " + location);
-  if (isAsync) {
-    auto load = loader->LoadSceneObjectAsync(location, parent, {}, "");
-    Engine::Handle<Engine::SceneObject> layout = co_await std::move(load);
-    Handle_Completed(layout.Get());
+    layout = LoadBuiltInLayout(location, parent);
   } else {
-    Handle_Completed(loader->LoadSceneObject(location, parent, ""));
+    auto loader = UIModule::Resource;
+    if (!loader) throw UIException("No UI resource loader: window " + _windowName + " cannot load " + location);
+    if (isAsync) {
+      auto load = loader->LoadSceneObjectAsync(location, parent, {}, "");
+      Engine::Handle<Engine::SceneObject> loaded = co_await std::move(load);
+      layout = loaded.Get();
+    } else {
+      layout = loader->LoadSceneObject(location, parent, "");
+    }
   }
+  std::string failure;
+  try {
+    Handle_Completed(layout);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) FailSetUp(failure);
+}
+
+void UIWindow::FailSetUp(const std::string& what) {
+  Core::Log::Error("Window {} could not be set up: {}", _windowName, what);
+  if (_isDestroyed) return;
+  if (UIModule::IsValid() && UIModule::Instance().GetWindow(_windowName) == this)
+    UIModule::Instance().CloseUI(_type);
+  else
+    InternalDestroy(false);
 }
 
 void UIWindow::Handle_Completed(Engine::SceneObject* layout) {
@@ -117,13 +135,13 @@ bool UIWindow::InternalUpdate() {
 }
 
 void UIWindow::InternalDestroy(bool isShutDown) {
+  if (_isTornDown) return;
+  _isTornDown = true;
+  ReleaseAtEndOfFrame(shared_from_this());
   _isCreate = false;
   RemoveAllUIEvent();
   auto children = _listChild;
-  for (auto& c : children) {
-    c->OnDispose();
-    c->OnDestroyWidget();
-  }
+  for (auto& c : children) c->TearDown();
   _prepareCallback = nullptr;
   OnDispose();
   if (Engine::SceneObject* panel = _panel.Get()) Engine::World::Current().Destroy(*panel);
