@@ -72,3 +72,26 @@ TEST(CommandLineTest, UnusableFilesAndFoldersEndWithOneMessageAndExitOne) {
   EXPECT_EQ(first, "my") << "the user's file was left as it is";
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.db")));
 }
+
+TEST(CommandLineTest, FrameTimeAndSkillOutsideTheirRangesAreUsageErrors) {
+  for (const char* bad : {"--fixed-dt 1e-300", "--fixed-dt 0", "--fixed-dt 2", "--fixed-dt nan", "--autoplay=nan",
+                          "--autoplay=-0.1", "--autoplay=1.5"}) {
+    std::string out;
+    EXPECT_EQ(RunProgram(bad, out), 2) << bad;
+  }
+}
+
+TEST(CommandLineTest, StatsCountTheRoomsOfARunThatHasNotFinished) {
+  Testing::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunProgram("--headless --fixed-dt 0.05 --seed 7 --autoplay=1 --start-run --frames 400 --data-dir " + dir.Path() +
+                           " --stats " + dir.File("stats.json"),
+                       out),
+            0)
+      << out;
+  std::ifstream in(dir.File("stats.json"));
+  std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(json.find("\"runs_finished\":0"), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"rooms_placed_total\":0"), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"best_rooms\":0"), std::string::npos) << json;
+}

@@ -222,10 +222,10 @@ TEST_F(PlatformSdkMgrTest, LoadCallsBackWithTheEntryNeverWithoutOneAndWithNoneOn
   EXPECT_EQ(GameLines(log), std::vector<std::string>{"加载排行榜分数成功，当前用户分数：25"});
 }
 
-TEST_F(PlatformSdkMgrTest, TheLeaderboardListenerLogsCodeAndMessageWithNothingBetween) {
+TEST_F(PlatformSdkMgrTest, TheLeaderboardListenerLogsCodeAndMessageApart) {
   Start();
   PlatformSdkMgr::LBCallback->OnLeaderboardResult(-3, "x y");
-  EXPECT_EQ(GameLines(log), std::vector<std::string>{"Leaderboard: -3x y"});
+  EXPECT_EQ(GameLines(log), std::vector<std::string>{"Leaderboard: -3 x y"});
 
   // The SDK's own screen reports through it.
   log.Clear();
@@ -237,8 +237,8 @@ TEST_F(PlatformSdkMgrTest, TheLeaderboardListenerLogsCodeAndMessageWithNothingBe
   escape.key.keysym.sym = SDLK_ESCAPE;
   Engine::SdlSystem::Current().Dispatch(escape);
   app.Step();
-  EXPECT_EQ(GameLines(log), (std::vector<std::string>{"Leaderboard: 2000leaderboard screen opened",
-                                                      "Leaderboard: 2001leaderboard screen closed"}));
+  EXPECT_EQ(GameLines(log), (std::vector<std::string>{"Leaderboard: 2000 leaderboard screen opened",
+                                                      "Leaderboard: 2001 leaderboard screen closed"}));
 }
 
 TEST_F(PlatformSdkMgrTest, LoadAvatarMakesACentredSpriteOrLogsAndYieldsNone) {

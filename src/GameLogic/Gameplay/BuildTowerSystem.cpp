@@ -204,8 +204,10 @@ void BuildTowerSystem::OnDrop() {
   }
 }
 
-void BuildTowerSystem::OnDropCollide(SceneObjectRef, SceneObjectRef collider) {
+void BuildTowerSystem::OnDropCollide(SceneObjectRef self, SceneObjectRef collider) {
   if (Steps != ESteps::Drop) return;
+  // Both rooms of a landing report the contact; the falling room's is the landing.
+  if (!(self == _curHomeNode)) return;
   Audio().Play(Framework::AudioType::Sound, "sounds_collision", false, 1.0f);
   Engine::SceneObject* other = collider.Get();
   if (!other) return;
