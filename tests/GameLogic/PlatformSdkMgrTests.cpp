@@ -283,6 +283,30 @@ TEST_F(PlatformSdkMgrTest, LoadAvatarMakesACentredSpriteOrLogsAndYieldsNone) {
   EXPECT_THROW(std::rethrow_exception(thrown.Error), std::invalid_argument);
 }
 
+TEST_F(PlatformSdkMgrTest, AnAvatarIsCappedAt1024SquareAndScaledToItsShownSize) {
+  const std::string big = Testing::EncodeImage(1025, 8, 0x11223344);
+  const std::string wide = Testing::EncodeImage(600, 300, 0x11223344);
+  Testing::LoopbackHttpServer server;
+  server.Server().Get("/big.png", [&](const httplib::Request&, httplib::Response& r) { r.set_content(big, "image/png"); });
+  server.Server().Get("/wide.png", [&](const httplib::Request&, httplib::Response& r) { r.set_content(wide, "image/png"); });
+  server.Start();
+  Start();
+
+  auto refused = Testing::AwaitTaskReal(app, PlatformSdkMgr::LoadAvatar(server.Url("/big.png")));
+  ASSERT_TRUE(refused.Done);
+  EXPECT_FALSE(*refused.Value);
+  EXPECT_EQ(GameLines(log).at(0), "头像下载失败: Image is 1025x8; at most 1024x1024 is accepted");
+
+  auto scaled = Testing::AwaitTaskReal(app, PlatformSdkMgr::LoadAvatar(server.Url("/wide.png"), 120));
+  ASSERT_TRUE(scaled.Done);
+  ASSERT_TRUE(*scaled.Value);
+  EXPECT_EQ((*scaled.Value)->Tex->Width(), 120);
+  EXPECT_EQ((*scaled.Value)->Tex->Height(), 60);
+  auto whole = Testing::AwaitTaskReal(app, PlatformSdkMgr::LoadAvatar(server.Url("/wide.png")));
+  ASSERT_TRUE(*whole.Value);
+  EXPECT_EQ((*whole.Value)->Tex->Width(), 600) << "no shown size: kept as it is";
+}
+
 TEST(PlatformSdkMgrRestartTest, ASignedInPlayerAndTheirBestSurviveARestart) {
   Testing::TempDir shared;
   StoreSdk::ConfigOverrides o;

@@ -4,8 +4,12 @@
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/VolumeSettings.h"
 #include "GameLogic/UI/UIModule.h"
+#include "Platform/UI/Canvas.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/Selectable.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace GameLogic {
 
@@ -54,10 +58,19 @@ Async::Task<void> SettingMenuUI::RefreshAccountInfo() {
   _textName->SetText(account->Name);
   // A profile without a picture keeps the placeholder; there is nothing to download.
   if (account->Avatar.empty()) co_return;
-  auto download = PlatformSdkMgr::LoadAvatar(account->Avatar);
+  auto download = PlatformSdkMgr::LoadAvatar(account->Avatar, ShownAvatarPixels());
   std::shared_ptr<Engine::Sprite> avatar = co_await std::move(download);
   if (!alive.Alive()) co_return;
   ShowAvatar(std::move(avatar));
+}
+
+int SettingMenuUI::ShownAvatarPixels() const {
+  UI::Image* image = _imgAvatar.Get();
+  auto* rect = image ? dynamic_cast<UI::RectTransform*>(&image->GetTransform()) : nullptr;
+  UI::Canvas* canvas = image ? image->GetSceneObject().GetComponentInParent<UI::Canvas>() : nullptr;
+  if (!rect || !canvas) return 0;
+  const Core::Vector2 size = rect->Size();
+  return static_cast<int>(std::ceil(std::max(size.x, size.y) * canvas->ScaleFactor()));
 }
 
 void SettingMenuUI::ShowAvatar(std::shared_ptr<Engine::Sprite> sprite) {

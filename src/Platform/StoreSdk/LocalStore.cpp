@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/SqliteFile.h"
+#include "Platform/Engine/Web/WebImageRequest.h"
 #include "Platform/StoreSdk/Sha256.h"
 
 #include <sqlite3.h>
@@ -149,7 +150,9 @@ bool LocalStore::IsRegisteredBoard(const std::string& clientId, const std::strin
 }
 
 Account LocalStore::FindOrCreateAccount(const std::string& clientId, const std::string& name,
-                                        const std::string& avatar) {
+                                        const std::string& avatarUrl) {
+  // Credentials in a URL are never kept.
+  const std::string avatar = Engine::WithoutUserInfo(avatarUrl);
   Account account;
   Transaction([&] {
     Statement find(_db, "SELECT union_id, email FROM accounts WHERE name = ?1");
