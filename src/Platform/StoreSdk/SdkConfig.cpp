@@ -153,9 +153,14 @@ bool SdkConfig::MergeFile(const std::string& path) {
     Core::Log::Warning("{}: cannot be read", path);
     return false;
   }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return MergeText(text, path);
+}
+
+bool SdkConfig::MergeText(const std::string& text, const std::string& path) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(in);
+    doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     // The parser's text quotes the bytes it read, which may be the client token.
     Core::Log::Warning("{}: not valid JSON (at byte {}); its settings are ignored", path, e.byte);
