@@ -7,6 +7,7 @@
 #include "App/Stats.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/App/GameModule.h"
+#include "GameLogic/App/SceneSwitch.h"
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
@@ -45,6 +46,7 @@ void EnterRunDirectly() {
   GameLogic::GameEventHelper::Init();
   GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
   GameLogic::PlatformSdkMgr::Init();
+  GameLogic::SceneSwitch::OfferWayBackFromBrokenFiles();
   GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
   GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
 }

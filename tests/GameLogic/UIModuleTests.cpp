@@ -371,7 +371,8 @@ TEST_F(UIModuleTest, AWindowWhoseSetUpThrowsIsClosedAndTheErrorNamesWindowAndPat
   log.Clear();
   Ui().ShowUI<UiTypoWin>();
   EXPECT_TRUE(log.Contains("GameLogic.UiTypoWin: no UI.Button at \"Panel/m_btnQiut\""));
-  EXPECT_TRUE(log.Contains("Window GameLogic.UiTypoWin could not be set up: This handle was never set to an object"));
+  EXPECT_TRUE(log.Contains("Window GameLogic.UiTypoWin could not be set up: This handle was never set to an object "
+                           "(no UI.Button at \"Panel/m_btnQiut\")"));
   EXPECT_FALSE(Ui().HasWindow<UiTypoWin>());
   app.Step();
   EXPECT_EQ(app.World().ObjectCount(), objects) << "both layouts were destroyed";

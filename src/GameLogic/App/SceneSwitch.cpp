@@ -2,7 +2,9 @@
 
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Screens/MainMenuUI.h"
+#include "GameLogic/UI/BrokenFileUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Framework/AudioModule.h"
 #include "Platform/Framework/GameEvent.h"
@@ -22,6 +24,15 @@ Async::Task<void> SwitchToMainUI(std::function<void()> callback) {
   Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeOut(nullptr);
 }
 }  // namespace
+
+void SceneSwitch::OfferWayBackFromBrokenFiles() {
+  BrokenFileUI::MenuWindow = WindowType::Of<MainMenuUI>().QualifiedName;
+  BrokenFileUI::BackToMenu = [] {
+    SceneSwitch::Instance().MainUI([] {
+      if (BuildTowerSystem::IsValid()) BuildTowerSystem::Instance().DestroyRoom();
+    });
+  };
+}
 
 void SceneSwitch::MainUI(std::function<void()> callback) {
   Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeIn(

@@ -11,6 +11,8 @@ namespace GameLogic {
 class SceneSwitch final : public Singleton<SceneSwitch> {
  public:
   void MainUI(std::function<void()> callback);
+  // Makes this the way back offered by the broken-file notice (the run, if any, torn down).
+  static void OfferWayBackFromBrokenFiles();
 };
 
 }  // namespace GameLogic

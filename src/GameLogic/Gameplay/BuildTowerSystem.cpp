@@ -10,6 +10,7 @@
 #include "GameLogic/Screens/BuildTowerUI.h"
 #include "GameLogic/Screens/FinishUI.h"
 #include "GameLogic/Screens/TipsUI.h"
+#include "GameLogic/UI/BrokenFileUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/StoredSettings.h"
@@ -60,6 +61,23 @@ std::shared_ptr<ComponentPool<Engine::ParticleSystem>> ParticlePool(const std::s
 }  // namespace
 
 Async::Task<void> BuildTowerSystem::LoadRoom(int32_t maxHomeLimit) {
+  std::string failure;
+  try {
+    auto steps = LoadRoomSteps(maxHomeLimit);
+    co_await std::move(steps);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // A broken scene or template: a notice with a way on instead of a blank screen.
+  if (!failure.empty()) FailRun(failure);
+}
+
+void BuildTowerSystem::FailRun(const std::string& what) {
+  Steps = ESteps::None;
+  BrokenFileUI::Show(what);
+}
+
+Async::Task<void> BuildTowerSystem::LoadRoomSteps(int32_t maxHomeLimit) {
   const uint64_t run = ++_run;
   _lastHomeNode.Reset();
   _curHomeNode.Reset();
@@ -172,12 +190,17 @@ Async::Task<void> BuildTowerSystem::SpawnHomeNodeTask(int32_t delay, uint64_t ru
   Core::Log::Info("[BuildTowerSystem] 生成房屋节点");
   Steps = ESteps::WaitDrop;
   Engine::SceneObject* room = nullptr;
-  if (CurHomeCount == 0) {
-    room = &NewCopy("PF_HomeNodeBtm");
-  } else if (CurHomeCount == _maxHomeLimit) {
-    room = &NewCopy("PF_HomeNodeTop");
-  } else {
-    room = _homePool->Get().Get();
+  try {
+    if (CurHomeCount == 0) {
+      room = &NewCopy("PF_HomeNodeBtm");
+    } else if (CurHomeCount == _maxHomeLimit) {
+      room = &NewCopy("PF_HomeNodeTop");
+    } else {
+      room = _homePool->Get().Get();
+    }
+  } catch (const std::exception& e) {
+    FailRun(e.what());
+    co_return;
   }
   if (!room) throw std::runtime_error("The room pool gave no room");
   _curHomeNode = SceneObjectRef(room);

@@ -30,7 +30,9 @@ void UIBase::ReleaseAtEndOfFrame(std::shared_ptr<UIBase> element) {
 }
 
 void UIBase::NoteMissingControl(const std::string& path, const std::string& typeName) const {
-  Core::Log::Warning("{}: no {} at \"{}\"", Describe(), typeName, path);
+  const std::string missing = "no " + typeName + " at \"" + path + "\"";
+  if (_missingControl.empty()) _missingControl = missing;
+  Core::Log::Warning("{}: {}", Describe(), missing);
 }
 
 std::shared_ptr<IUIResourceLoader> CurrentUIResourceLoader() { return UIModule::Resource; }

@@ -224,6 +224,8 @@ class UIBase : public Core::Keyed {
   Engine::Handle<UI::RectTransform> _rootRect;
   bool _isPrepare = false;
   bool _isTornDown = false;
+  // The first control lookup that found nothing, for the error a set-up failure then gives.
+  mutable std::string _missingControl;
   std::vector<std::shared_ptr<UIWidget>> _listChild;
   std::vector<std::shared_ptr<UIWidget>> _listUpdateChild;
   bool _updateListValid = false;

@@ -74,11 +74,17 @@ class UIWindow : public UIBase, public std::enable_shared_from_this<UIWindow> {
   Engine::Transform* rootTransform() const override;
   UI::RectTransform* rootRect() const override;
 
+  // A window whose layout is built by code rather than read from a file answers it here
+  // (made under `parent`); the others answer nullptr.
+  virtual Engine::SceneObject* MakeLayout(Engine::Transform* parent) { return nullptr; }
+
   // Loading and binding.
   Async::Task<void> InternalLoad(std::string location, PrepareCallback prepare, bool isAsync, UserDataList userDatas);
   void Handle_Completed(Engine::SceneObject* layout);
   // Set-up that threw: logged naming the window, and the window is closed, not left half-built.
   void FailSetUp(const std::string& what);
+  // Shows the broken-file notice for this window.
+  void ReportBroken(const std::string& what);
   void TryInvoke(PrepareCallback prepare, UserDataList userDatas);
   void InternalCreate();
   void InternalRefresh() { OnRefresh(); }
