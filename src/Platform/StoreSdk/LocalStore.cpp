@@ -1,9 +1,9 @@
 #include "Platform/StoreSdk/LocalStore.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Sha256.h"
 #include "Platform/Core/SqliteFile.h"
 #include "Platform/Engine/Web/WebImageRequest.h"
-#include "Platform/StoreSdk/Sha256.h"
 
 #include <sqlite3.h>
 
@@ -125,7 +125,7 @@ void LocalStore::Exec(const char* sql) const {
 }
 
 std::string LocalStore::OpenIdFor(const std::string& clientId, const std::string& unionId) const {
-  return Sha256Hex(clientId + "/" + unionId).substr(0, 32);
+  return Core::Sha256Hex(clientId + "/" + unionId).substr(0, 32);
 }
 
 void LocalStore::RegisterApp(const std::string& clientId, const std::string& tokenHash, int region, int language,
