@@ -7,7 +7,6 @@
 #include "App/Stats.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/App/GameModule.h"
-#include "GameLogic/App/SceneSwitch.h"
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
@@ -39,16 +38,6 @@ Core::LogLevel ParseLevel(const std::string& name) {
   if (name == "warning") return Core::LogLevel::Warning;
   if (name == "error") return Core::LogLevel::Error;
   return Core::LogLevel::Info;
-}
-
-// --start-run: what the entry does, but straight into a run instead of sign-in and menu.
-void EnterRunDirectly() {
-  GameLogic::GameEventHelper::Init();
-  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
-  GameLogic::PlatformSdkMgr::Init();
-  GameLogic::SceneSwitch::OfferWayBackFromBrokenFiles();
-  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
-  GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
 }
 
 }  // namespace
@@ -102,7 +91,7 @@ static int RunTowerStack(int argc, char** argv) {
     }
 
     if (opts.StartRun) {
-      EnterRunDirectly();
+      App::EnterRunDirectly();
     } else {
       // The list of loaded game-logic code modules: here, the one built into the program.
       GameLogic::GameApp::Entrance({std::any(std::vector<std::string>{"GameLogic"})});

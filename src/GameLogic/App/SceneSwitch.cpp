@@ -2,8 +2,7 @@
 
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Events/EventInterfaces.h"
-#include "GameLogic/Gameplay/BuildTowerSystem.h"
-#include "GameLogic/Screens/MainMenuUI.h"
+#include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/UI/BrokenFileUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Framework/AudioModule.h"
@@ -17,7 +16,7 @@ Async::Task<void> SwitchToMainUI(std::function<void()> callback) {
   if (callback) callback();
   auto load = GameModule::Scene()->LoadScene("MainUI", Framework::LoadSceneMode::Single, false, 100, true);
   co_await std::move(load);
-  GameModule::UI()->ShowUI<MainMenuUI>();
+  GameModule::UI()->ShowUI(WindowType::Named(WindowNames::kMainMenu));
   Framework::AudioModule* audio = GameModule::Audio();
   audio->StopAll(true);
   audio->Play(Framework::AudioType::Music, "music_menu_main", true, 0.8f, false, false);
@@ -25,13 +24,9 @@ Async::Task<void> SwitchToMainUI(std::function<void()> callback) {
 }
 }  // namespace
 
-void SceneSwitch::OfferWayBackFromBrokenFiles() {
-  BrokenFileUI::MenuWindow = WindowType::Of<MainMenuUI>().QualifiedName;
-  BrokenFileUI::BackToMenu = [] {
-    SceneSwitch::Instance().MainUI([] {
-      if (BuildTowerSystem::IsValid()) BuildTowerSystem::Instance().DestroyRoom();
-    });
-  };
+void SceneSwitch::OfferWayBackFromBrokenFiles(std::function<void()> cleanup) {
+  BrokenFileUI::MenuWindow = WindowNames::kMainMenu;
+  BrokenFileUI::BackToMenu = [cleanup = std::move(cleanup)] { SceneSwitch::Instance().MainUI(cleanup); };
 }
 
 void SceneSwitch::MainUI(std::function<void()> callback) {
