@@ -24,16 +24,23 @@ namespace App {
 
 namespace fs = std::filesystem;
 
-std::string FindAssetsDirectory(const Options& options) {
-  if (!options.AssetsDir.empty()) return options.AssetsDir;
-  std::error_code ec;
-  fs::path beside = fs::path(Core::ProgramDirectory()) / "Assets";
-  if (fs::is_directory(beside, ec)) return beside.string();
+std::vector<std::string> AssetsCandidates(const Options& options) {
+  if (!options.AssetsDir.empty()) return {options.AssetsDir};
+  // Beside the program, in the installed tree's share/towerstack, then the source tree's.
+  std::vector<std::string> candidates = {(fs::path(Core::ProgramDirectory()) / "Assets").string()};
+  for (const std::string& root : Core::BuiltInResourceCandidates()) candidates.push_back((fs::path(root) / "Assets").string());
 #ifdef TOWERSTACK_SOURCE_ASSETS_DIR
-  return TOWERSTACK_SOURCE_ASSETS_DIR;
-#else
-  return beside.string();
+  candidates.push_back(TOWERSTACK_SOURCE_ASSETS_DIR);
 #endif
+  return candidates;
+}
+
+std::string FindAssetsDirectory(const Options& options) {
+  std::vector<std::string> candidates = AssetsCandidates(options);
+  std::error_code ec;
+  for (const std::string& dir : candidates)
+    if (fs::is_directory(dir, ec)) return dir;
+  return candidates.front();
 }
 
 void InitLanguageSettings() {
@@ -92,9 +99,13 @@ bool StartGame(const Options& options, bool openWindow) {
   try {
     Engine::World::Current().LoadSceneNow("MainUI");
   } catch (const std::exception& e) {
-    Core::Log::Fatal("The first scene could not be loaded from {}: {}", assets, e.what());
+    std::string looked;
+    for (const std::string& dir : AssetsCandidates(options)) looked += "\n  " + dir;
+    Core::Log::Fatal("The first scene could not be loaded from {}: {}\nThe game's assets were looked for in:{}", assets,
+                     e.what(), looked);
     return false;
   }
+  Core::Log::Info("Assets from {}, built-in resources from {}", assets, resources.BuiltInRoot());
   InitLanguageSettings();
   InitSoundSettings();
   return true;

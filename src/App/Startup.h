@@ -16,7 +16,9 @@ bool StartGame(const Options& options, bool openWindow = true);
 void InitLanguageSettings();
 void InitSoundSettings();
 
-// The Assets/ folder: --assets-dir, beside the program, else the source tree's.
+// The Assets/ folder: --assets-dir, else the first of AssetsCandidates that exists.
 std::string FindAssetsDirectory(const Options& options);
+// Where the assets are looked for, in order (named when none is there).
+std::vector<std::string> AssetsCandidates(const Options& options);
 
 }  // namespace App

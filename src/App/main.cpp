@@ -5,6 +5,7 @@
 #include "App/CommandLine.h"
 #include "App/Startup.h"
 #include "App/Stats.h"
+#include "App/Version.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Events/EventInterfaces.h"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
   const App::Options& opts = parsed.Opts;
   if (opts.Help) {
     std::cout << App::Usage(program);
+    return 0;
+  }
+  if (opts.Version) {
+    std::cout << App::VersionText(program);
     return 0;
   }
 
