@@ -2,6 +2,7 @@
 
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/Gameplay/GameplayTypes.h"
+#include "GameLogic/Screens/DesktopControls.h"
 #include "GameLogic/Screens/ScreenTypes.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
@@ -108,6 +109,7 @@ bool StartGame(const Options& options, bool openWindow) {
   Core::Log::Info("Assets from {}, built-in resources from {}", assets, resources.BuiltInRoot());
   InitLanguageSettings();
   InitSoundSettings();
+  GameLogic::DesktopControls::Install();
   return true;
 }
 
