@@ -80,6 +80,33 @@ void InitSoundSettings() {
   Core::Log::Info("Init sound settings complete.");
 }
 
+void ApplyWindowSettings(Engine::WindowOptions& window) {
+  auto& s = Core::StoredSettings::Shared();
+  int width = s.GetInt("Setting.WindowWidth", 0), height = s.GetInt("Setting.WindowHeight", 0);
+  // A remembered size within reason; anything else falls back to the default.
+  if (width >= 200 && height >= 200 && width <= 16384 && height <= 16384) window.Width = width, window.Height = height;
+  if (s.HasKey("Setting.WindowX") && s.HasKey("Setting.WindowY")) {
+    window.X = s.GetInt("Setting.WindowX");
+    window.Y = s.GetInt("Setting.WindowY");
+  }
+  window.Fullscreen = window.Fullscreen || s.GetInt("Setting.Fullscreen", 0) == 1;
+}
+
+void SaveWindowSettings() {
+  Engine::Window* window = Engine::Window::TryCurrent();
+  if (!window || window->IsHeadless()) return;
+  auto& s = Core::StoredSettings::Shared();
+  Engine::Window::Placement p = window->NormalPlacement();
+  if (p.Width > 0 && p.Height > 0) {
+    s.SetInt("Setting.WindowWidth", p.Width);
+    s.SetInt("Setting.WindowHeight", p.Height);
+    s.SetInt("Setting.WindowX", p.X);
+    s.SetInt("Setting.WindowY", p.Y);
+  }
+  s.SetInt("Setting.Fullscreen", window->IsFullscreen() ? 1 : 0);
+  s.Save();
+}
+
 bool StartGame(const Options& options, bool openWindow) {
   Engine::RegisterRenderTypes();
   Engine::RegisterPhysicsTypes();
@@ -91,6 +118,7 @@ bool StartGame(const Options& options, bool openWindow) {
   Engine::WindowOptions window;
   window.Headless = options.Headless;
   window.Fullscreen = options.Fullscreen;
+  if (!options.Headless) ApplyWindowSettings(window);
   if (openWindow) Engine::Window::Open(window);
   Engine::Input::Current();
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "App/CommandLine.h"
+#include "Platform/Engine/Render/Window.h"
 
 namespace App {
 
@@ -15,6 +16,12 @@ bool StartGame(const Options& options, bool openWindow = true);
 // Stored settings read at launch ("Setting.Language", "Setting.MusicMuted", ...).
 void InitLanguageSettings();
 void InitSoundSettings();
+
+// The window's size, place and fullscreen state between launches ("Setting.WindowWidth",
+// "Setting.WindowHeight", "Setting.WindowX", "Setting.WindowY", "Setting.Fullscreen");
+// saved when the game ends with its window open.
+void ApplyWindowSettings(Engine::WindowOptions& window);
+void SaveWindowSettings();
 
 // The Assets/ folder: --assets-dir, else the first of AssetsCandidates that exists.
 std::string FindAssetsDirectory(const Options& options);

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     }
 
     code = app.Run();
+    App::SaveWindowSettings();
     Core::Log::Info("TowerStack stopped after {} frames, {:.2f} s of game time", Engine::Time::FrameCount(),
                     Engine::Time::Now());
     if (stats && !stats->Write(opts.StatsFile)) code = code ? code : 1;
