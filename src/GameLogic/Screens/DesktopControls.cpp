@@ -102,7 +102,9 @@ void DesktopControls::Back() {
 }
 
 void DesktopControls::Install() {
-  UI::Button::SetPressFeedback([] {
+  UI::Button::SetPressFeedback([](UI::Button& button) {
+    // Taps that drop a room or dismiss the tips are play, not button presses.
+    if (UI::UISystem::IsTapAnywhereArea(button)) return;
     if (auto* audio = Framework::ModuleSystem::TryGet<Framework::AudioModule>())
       audio->Play(Framework::AudioType::UISound, kClickSound, false, 1.0f, false, true);
   });

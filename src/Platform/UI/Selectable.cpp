@@ -50,19 +50,19 @@ void Button::OnPointerUp(PointerEventData&) {
 }
 
 namespace {
-std::function<void()>& PressFeedback() {
-  static std::function<void()> feedback;
+std::function<void(Button&)>& PressFeedback() {
+  static std::function<void(Button&)> feedback;
   return feedback;
 }
 }  // namespace
 
-void Button::SetPressFeedback(std::function<void()> feedback) { PressFeedback() = std::move(feedback); }
+void Button::SetPressFeedback(std::function<void(Button&)> feedback) { PressFeedback() = std::move(feedback); }
 
 void Button::OnPointerClick(PointerEventData&) { Press(); }
 
 bool Button::Press() {
   if (!_interactable || !IsActiveAndEnabled()) return false;
-  if (PressFeedback()) PressFeedback()();
+  if (PressFeedback()) PressFeedback()(*this);
   OnClick.Invoke();
   return true;
 }

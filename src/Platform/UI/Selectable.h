@@ -61,7 +61,7 @@ class Button final : public Engine::Component,
   // when the button is not interactable or not active.
   bool Press();
   // Run on every press of any button before its listeners (the UI click sound).
-  static void SetPressFeedback(std::function<void()> feedback);
+  static void SetPressFeedback(std::function<void(Button&)> feedback);
 
   void Awake() override;
   void OnDisable() override;

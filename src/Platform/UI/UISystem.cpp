@@ -127,16 +127,23 @@ void UISystem::BuildDrawList(DrawList& out) {
   }
 }
 
+bool UISystem::IsTapAnywhereArea(Button& button) {
+  Canvas* canvas = button.GetSceneObject().GetComponentInParent<Canvas>();
+  Core::Rect r;
+  if (!canvas || !ScreenRectOf(button.GetSceneObject(), canvas->RootCanvas(), r)) return false;
+  const float screenArea = static_cast<float>(Engine::Screen::Width()) * static_cast<float>(Engine::Screen::Height());
+  return r.width * r.height > 0.5f * screenArea;
+}
+
 std::vector<Button*> UISystem::FocusableButtons() {
   auto order = DrawOrder();
-  const float screenArea = static_cast<float>(Engine::Screen::Width()) * static_cast<float>(Engine::Screen::Height());
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Canvas& root = (*it)->RootCanvas();
     std::vector<std::pair<Core::Rect, Button*>> found;
     for (Button* b : (*it)->GetSceneObject().GetComponentsInChildren<Button>()) {
       Core::Rect r;
       if (!b->IsActiveAndEnabled() || !b->Interactable() || !ScreenRectOf(b->GetSceneObject(), root, r)) continue;
-      if (r.width * r.height > 0.5f * screenArea) continue;
+      if (IsTapAnywhereArea(*b)) continue;
       found.emplace_back(r, b);
     }
     if (found.empty()) continue;

@@ -64,6 +64,8 @@ class UISystem {
   void ClearFocus() { _focused = {}; }
   // Presses the focused button; false when there is none.
   bool PressFocused();
+  // A button over most of the screen: a tap-anywhere area, not a control.
+  static bool IsTapAnywhereArea(class Button& button);
   // Buttons that can take the focus now, in focus order.
   std::vector<class Button*> FocusableButtons();
   Core::Color FocusRingColor = Core::Color(1.0f, 0.85f, 0.2f, 1.0f);
