@@ -232,3 +232,16 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
   EXPECT_EQ(_x->Size(w2), std::make_pair(360, 640)) << "the second launch opens at the remembered size";
   again->Kill();
 }
+
+TEST_F(WindowedTest, AWindowDestroyedFromOutsideEndsTheGameCleanly) {
+  Testing::TempDir data;
+  auto game = _x->Launch({"--data-dir", data.Path(), "--store-login-delay-ms", "0"});
+  Testing::XWindowId w = _x->FindWindow(game->Pid());
+  ASSERT_NE(w, 0u) << game->Output();
+  ASSERT_TRUE(game->WaitForOutput("获取用户信息成功", 10)) << game->Output();
+  _x->Destroy(w);
+  std::optional<int> code = game->WaitForExit(10);
+  ASSERT_TRUE(code.has_value()) << "the game hung without its window";
+  EXPECT_EQ(*code, 0) << game->Output();
+  EXPECT_TRUE(game->WaitForOutput("TowerStack stopped after", 1)) << "the game ended through its own shutdown";
+}

@@ -230,6 +230,11 @@ std::unique_ptr<ChildProcess> XvfbSession::Launch(const std::vector<std::string>
   env.emplace("SDL_RENDER_DRIVER", "");  // SDL's own choice
   env.emplace("SDL_AUDIODRIVER", "dummy");
   env.emplace("WAYLAND_DISPLAY", "");
+  // Sanitizer builds: D-Bus and Mesa (loaded, then unloaded, by SDL's X11 video) keep
+  // allocations to the end that LeakSanitizer reports as ours. The game's own leaks are
+  // checked by the in-process and headless tests.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.emplace("ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
   return std::make_unique<ChildProcess>(argv, env);
 }
 
@@ -300,6 +305,11 @@ void XvfbSession::FocusElsewhere() { Focus(_other); }
 void XvfbSession::Resize(XWindowId w, int width, int height) {
   // At the screen's corner, so the whole window can be read back.
   XMoveResizeWindow(_display, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(_display, False);
+}
+
+void XvfbSession::Destroy(XWindowId w) {
+  XDestroyWindow(_display, w);
   XSync(_display, False);
 }
 

@@ -82,6 +82,8 @@ class XvfbSession {
   // Gives the focus to a window of the test's own, as switching to another program does.
   void FocusElsewhere();
   void Resize(XWindowId w, int width, int height);
+  // Another client destroying the window (a crashed or killed window manager can).
+  void Destroy(XWindowId w);
   // What a window manager's close button does.
   void RequestClose(XWindowId w);
 

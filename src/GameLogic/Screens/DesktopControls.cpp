@@ -76,15 +76,12 @@ void Frame(CursorState& cursor) {
     DesktopControls::Back();
   }
 
-  // The cursor: hidden by keys during a run, back with the mouse.
-  if (input.PrimaryActionDown() || keyUsed) {
-    if (RunInProgress() && !Showing<PauseMenuUI>()) ShowCursor(cursor, false);
-  }
+  // The cursor: hidden by keys during a run, back with the mouse or a menu.
+  const bool menu = Showing<PauseMenuUI>();
+  if ((input.PrimaryActionDown() || keyUsed) && RunInProgress() && !menu) ShowCursor(cursor, false);
   Core::Vector2 pointer = input.PointerPosition();
-  if (!(pointer == cursor.LastPointer) || !input.PointerEvents().empty() || Showing<PauseMenuUI>()) {
-    if (!(pointer == cursor.LastPointer) || Showing<PauseMenuUI>()) ShowCursor(cursor, true);
-    cursor.LastPointer = pointer;
-  }
+  if (!(pointer == cursor.LastPointer) || menu) ShowCursor(cursor, true);
+  cursor.LastPointer = pointer;
 }
 
 }  // namespace

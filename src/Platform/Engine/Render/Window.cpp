@@ -3,6 +3,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Render/Texture.h"
+#include "Platform/Engine/Render/WindowSystemWatch.h"
 #include "Platform/Engine/Screen.h"
 #include "Platform/Engine/Sdl.h"
 
@@ -94,6 +95,7 @@ bool Window::Create(const WindowOptions& options) {
   _focused = (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   _placement = {x, y, width, height};
   RememberPlacement();
+  WatchWindowSystem();
   RefreshScreen();
   Core::Log::Info("Window {}x{} ({} renderer)", Screen::Width(), Screen::Height(), RendererName());
   return true;
@@ -123,15 +125,21 @@ bool Window::CreateHeadless(int width, int height) {
 }
 
 void Window::Destroy() {
-  if (_renderer) {
-    Texture::ForgetRenderer(_renderer);
-    SDL_DestroyRenderer(_renderer);
-    _renderer = nullptr;
-  }
-  if (_surface) SDL_FreeSurface(_surface);
-  _surface = nullptr;
-  if (_window) SDL_DestroyWindow(_window);
-  _window = nullptr;
+  auto destroy = [this] {
+    if (_renderer) {
+      Texture::ForgetRenderer(_renderer);
+      SDL_DestroyRenderer(_renderer);
+      _renderer = nullptr;
+    }
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+  };
+  if (_window && WindowSystemTookWindow())
+    DestroyTakenWindow(_window, destroy);
+  else
+    destroy();
 }
 
 void Window::RefreshScreen() {
