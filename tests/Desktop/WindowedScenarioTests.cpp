@@ -199,6 +199,7 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
     ASSERT_TRUE(pause.X >= 0 && pause.X < size.first && pause.Y >= 0 && pause.Y < size.second);
     _x->Click(w, pause.X, pause.Y);
     EXPECT_TRUE(PauseShown(*_x, w, sized, true));
+    Dump(_x->Grab(w), "pause-" + std::to_string(size.first) + "x" + std::to_string(size.second));
     ASSERT_TRUE(resume.X >= 0 && resume.X < size.first && resume.Y >= 0 && resume.Y < size.second);
     _x->Click(w, resume.X, resume.Y);
     EXPECT_TRUE(PauseShown(*_x, w, sized, false));

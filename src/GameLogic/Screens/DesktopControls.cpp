@@ -102,7 +102,8 @@ void DesktopControls::Install() {
   UI::Button::SetPressFeedback([](UI::Button& button) {
     // Taps that drop a room or dismiss the tips are play, not button presses.
     if (UI::UISystem::IsTapAnywhereArea(button)) return;
-    if (auto* audio = Framework::ModuleSystem::TryGet<Framework::AudioModule>())
+    auto* modules = Framework::ModuleSystem::TryCurrent();
+    if (auto* audio = modules ? modules->Find<Framework::AudioModule>() : nullptr)
       audio->Play(Framework::AudioType::UISound, kClickSound, false, 1.0f, false, true);
   });
   auto cursor = std::make_shared<CursorState>();
