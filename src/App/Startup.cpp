@@ -135,6 +135,11 @@ bool StartGame(const Options& options, bool openWindow) {
     return false;
   }
   Core::Log::Info("Assets from {}, built-in resources from {}", assets, resources.BuiltInRoot());
+  if (std::error_code ec; !fs::is_directory(resources.BuiltInRoot(), ec)) {
+    std::string looked;
+    for (const std::string& dir : Core::BuiltInResourceCandidates()) looked += "\n  " + dir;
+    Core::Log::Warning("The built-in resources are missing; they were looked for in:{}", looked);
+  }
   InitLanguageSettings();
   InitSoundSettings();
   GameLogic::DesktopControls::Install();

@@ -94,6 +94,17 @@ void Dump(const Capture& c, const std::string& name) {
   std::fclose(f);
 }
 
+// Clicks until the game logs `text`: a busy machine may still be running the wipe that
+// covers the screen when the first click lands.
+bool ClickUntilLogged(XvfbSession& x, Testing::XWindowId w, Point p, Testing::ChildProcess& game,
+                      const std::string& text) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    x.Click(w, p.X, p.Y);
+    if (game.WaitForOutput(text, 1.5)) return true;
+  }
+  return false;
+}
+
 class WindowedTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,22 +159,30 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
   ASSERT_TRUE(game->WaitForOutput("获取用户信息成功", 10)) << game->Output();
   Wait(1.5);
   EXPECT_GT(_x->Grab(w).Variety(), 10000u) << "the window shows something";
-  _x->Click(w, ref.Portrait["login"].X, ref.Portrait["login"].Y);
-  ASSERT_TRUE(game->WaitForOutput("登录成功", 5)) << game->Output();
-  Wait(1.8);
-  Capture menu = _x->Grab(w);
-  ASSERT_EQ(menu.Width, ref.Menu.Width);
+  ASSERT_TRUE(ClickUntilLogged(*_x, w, ref.Portrait["login"], *game, "登录成功")) << game->Output();
   Point start = ref.Portrait["start"];
-  auto windowed = menu.Mean(start.X - 60, start.Y - 20, start.X + 60, start.Y + 20);
   auto headless = ref.Menu.Mean(start.X - 60, start.Y - 20, start.X + 60, start.Y + 20);
+  std::array<double, 3> windowed{};
+  auto near = [&] {
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(windowed[c] - headless[c]) > 30) return false;
+    return true;
+  };
+  // The wipe opens over the menu first.
+  for (int i = 0; i < 50; ++i) {
+    Capture menu = _x->Grab(w);
+    ASSERT_EQ(menu.Width, ref.Menu.Width);
+    windowed = menu.Mean(start.X - 60, start.Y - 20, start.X + 60, start.Y + 20);
+    if (near()) break;
+    Wait(0.1);
+  }
   for (int c = 0; c < 3; ++c)
     EXPECT_NEAR(windowed[c], headless[c], 30) << "the start button is where the headless menu has it (channel " << c
                                               << ")";
 
   // A run: the tips go with Space, rooms drop with Space and with a click.
-  _x->Click(w, start.X, start.Y);
-  ASSERT_TRUE(game->WaitForOutput("生成房屋节点", 5)) << game->Output();
-  Wait(1.5);
+  ASSERT_TRUE(ClickUntilLogged(*_x, w, start, *game, "生成房屋节点")) << game->Output();
+  Wait(2.0);
   _x->Key("space");
   Wait(0.3);
   EXPECT_EQ(game->Count("开始丢落"), 0u) << "Space on the tips only dismisses them";

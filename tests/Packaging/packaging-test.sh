@@ -51,6 +51,14 @@ case "$check" in
     [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
     grep -q "looked for in:" "$tmp/out.txt" && grep -q "$tmp/lonely/nothing" "$tmp/out.txt" ||
       { cat "$tmp/out.txt"; fail "no word of where the assets were looked for"; }
+    # With assets but no built-in resources beside it, it names where those were looked for.
+    set +e
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tmp/lonely/towerstack" --headless --frames 2 \
+      --assets-dir "$source/Assets" --data-dir "$tmp/data" >"$tmp/out2.txt" 2>&1
+    set -e
+    grep -q "built-in resources are missing" "$tmp/out2.txt" && grep -q "$tmp/lonely/resources" "$tmp/out2.txt" &&
+      grep -q "$tmp/share/towerstack" "$tmp/out2.txt" ||
+      { cat "$tmp/out2.txt"; fail "no word of where the built-in resources were looked for"; }
     ;;
   deb)
     need dpkg-deb dpkg
