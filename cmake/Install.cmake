@@ -1,7 +1,8 @@
 # `cmake --install` and `cpack -G DEB`: the program in games/ (linked from bin/), the built-in resources (the
 # tree the build copies beside the program as resources/, without the font, which comes
-# from Debian's fonts-wqy-microhei) and the game's assets in share/towerstack/, plus the
-# desktop entry, hicolor icons, AppStream metainfo and the man page.
+# from Debian's fonts-wqy-microhei) in share/towerstack/, plus the
+# desktop entry, hicolor icons, AppStream metainfo and the man page. The game's assets
+# travel in the built-in package (resources/packages/DefaultPackage).
 include(GNUInstallDirs)
 
 set(TOWERSTACK_APP_ID net.towerstack.TowerStack)
@@ -30,7 +31,6 @@ file(CREATE_LINK ../games/towerstack ${TOWERSTACK_PACKAGING_OUT}/towerstack SYMB
 install(FILES ${TOWERSTACK_PACKAGING_OUT}/towerstack DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY $<TARGET_FILE_DIR:towerstack>/resources/ DESTINATION ${TOWERSTACK_DATA_DESTINATION}
         PATTERN fonts EXCLUDE PATTERN README.md EXCLUDE)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/Assets DESTINATION ${TOWERSTACK_DATA_DESTINATION})
 install(FILES ${TOWERSTACK_PACKAGING_DIR}/${TOWERSTACK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TOWERSTACK_PACKAGING_OUT}/${TOWERSTACK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${TOWERSTACK_PACKAGING_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

@@ -21,20 +21,22 @@ app_id=net.towerstack.TowerStack
 
 case "$check" in
   install-run)
-    # The installed tree runs on its own: assets and built-in resources from the prefix.
+    # The installed tree runs on its own: the built-in package and resources from the prefix.
     cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
-    for f in games/towerstack bin/towerstack share/towerstack/Assets/Scenes/MainUI.scene.json \
+    for f in games/towerstack bin/towerstack share/towerstack/packages/DefaultPackage/PackageManifest_DefaultPackage.version \
       share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml share/man/man6/towerstack.6.gz \
       share/icons/hicolor/{64x64,128x128,256x256,512x512}/apps/towerstack.png; do
       [ -e "$tmp/prefix/$f" ] || fail "$f is not installed"
     done
     [ ! -e "$tmp/prefix/share/towerstack/fonts" ] || fail "the font is copied; it should come from fonts-wqy-microhei"
-    "$tmp/prefix/bin/towerstack" --version | grep -q "^towerstack [0-9]" || fail "--version of the installed program"
+    "$tmp/prefix/bin/towerstack" --version >"$tmp/version.txt"
+    grep -q "^towerstack [0-9]" "$tmp/version.txt" && grep -q "^built-in package DefaultPackage [0-9A-Za-z]" "$tmp/version.txt" &&
+      ! grep -q "DefaultPackage none" "$tmp/version.txt" || { cat "$tmp/version.txt"; fail "--version of the installed program"; }
     cd "$tmp"  # nothing found through the working directory
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tmp/prefix/bin/towerstack" --headless --start-run --autoplay=0 \
       --runs 1 --frames 300 --fixed-dt 0.0166667 --seed 3 --data-dir "$tmp/data" --stats "$tmp/stats.json" \
       >"$tmp/out.txt" 2>&1 || { cat "$tmp/out.txt"; fail "the installed program failed"; }
-    grep -q "Assets from $tmp/prefix/share/towerstack/Assets, built-in resources from $tmp/prefix/share/towerstack" \
+    grep -q "built-in resources from $tmp/prefix/share/towerstack\$" \
       "$tmp/out.txt" || { cat "$tmp/out.txt"; fail "the installed program did not read its own tree"; }
     grep -q '"frames":300' "$tmp/stats.json" || { cat "$tmp/stats.json"; fail "the run stopped early"; }
     grep -q "开始丢落" "$tmp/out.txt" || { cat "$tmp/out.txt"; fail "the bot dropped no room"; }
@@ -66,7 +68,8 @@ case "$check" in
       { cat "$tmp/cpack.txt"; fail "cpack"; }
     deb="$(ls "$tmp"/out/towerstack_*.deb)"
     dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' >"$tmp/files.txt"
-    for f in /usr/games/towerstack /usr/bin/towerstack /usr/share/towerstack/Assets/Scenes/MainUI.scene.json \
+    for f in /usr/games/towerstack /usr/bin/towerstack \
+      /usr/share/towerstack/packages/DefaultPackage/PackageManifest_DefaultPackage.version \
       /usr/share/applications/$app_id.desktop /usr/share/metainfo/$app_id.metainfo.xml \
       /usr/share/man/man6/towerstack.6.gz /usr/share/doc/towerstack/copyright \
       /usr/share/icons/hicolor/{64x64,128x128,256x256,512x512}/apps/towerstack.png; do
