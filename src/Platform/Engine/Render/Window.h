@@ -12,6 +12,8 @@
 // listeners (the game opens its pause menu when focus is lost).
 #pragma once
 
+#include "Platform/Core/ListenerList.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -90,8 +92,7 @@ class Window {
   bool _focused = true;
   Placement _placement;
   uint32_t _eventListener = 0;
-  uint32_t _nextListenerId = 1;
-  std::vector<std::pair<uint32_t, FocusListener>> _focusListeners;
+  Core::ListenerList<FocusListener> _focusListeners;
 };
 
 }  // namespace Engine
