@@ -119,9 +119,13 @@ TEST(DesktopScenarioTest, KeysMoveAVisibleFocusPressButtonsWithTheClickSoundAndE
   ASSERT_NE(ui.Focused(), nullptr);
   ASSERT_EQ(ui.Focused()->GetSceneObject().Name(), "m_btnSetting");
   size_t clicks = ClickVoices();
-  PressKey(game, SDLK_RETURN);
-  ASSERT_TRUE(game.WaitForWindow(kSettings));
+  // Checked in the frame of the press: the click is 50 ms of real time.
+  Engine::Input::Current().InjectKey(SDLK_RETURN, true);
+  game.Step();
   EXPECT_EQ(ClickVoices(), clicks + 1) << "the click sound plays on the UI channel";
+  Engine::Input::Current().InjectKey(SDLK_RETURN, false);
+  game.Step();
+  ASSERT_TRUE(game.WaitForWindow(kSettings));
   game.StepSeconds(0.5);
   PressKey(game, SDLK_ESCAPE);
   game.StepSeconds(0.5);
