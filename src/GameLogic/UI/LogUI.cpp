@@ -35,6 +35,7 @@ void LogUI::ScriptGenerator() {
   m_btnClose = FindChildComponent<UI::Button>("m_btnClose");
   if (!m_textError || !m_btnClose) throw UIException("LogUI layout lacks m_textError or m_btnClose");
   m_btnClose->OnClick.AddListener(Core::Action::Bind<&LogUI::OnClickCloseBtn>(this));
+  m_textError->Localized = false;  // log text, not a string of the tables
 }
 
 void LogUI::OnRefresh() {
