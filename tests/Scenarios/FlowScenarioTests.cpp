@@ -136,6 +136,21 @@ TEST(FlowScenarioTest, ClosingTheWindowReleasesEverythingAndExitsCleanly) {
   EXPECT_FALSE(GameLogic::UIModule::IsValid());
 }
 
+TEST(FlowScenarioTest, TheMenusQuitButtonClosesTheGameLikeClosingTheWindow) {
+  Testing::LogCapture log;
+  Testing::GameSession game("", /*openWindow=*/true);
+  game.Enter();
+  ASSERT_TRUE(game.WaitForWindow(kLogin));
+  ASSERT_TRUE(game.Tap(kLogin, "m_btnLogin"));
+  ASSERT_TRUE(game.WaitForWindow(kMenu));
+  ASSERT_TRUE(game.Tap(kMenu, "m_btnQuit"));
+  int code = game.App().App().Run();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(log.Count("======= Release GameApp ======="), 1u);
+  EXPECT_EQ(GameLogic::SingletonSystem::SingletonCount(), 0u);
+  EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Error), 0u);
+}
+
 TEST(FlowScenarioTest, TheBotPlaysAWholeRunThroughInputAndClosesTheGame) {
   Testing::LogCapture log;
   Testing::GameSession game;

@@ -1,10 +1,14 @@
 #include "GameLogic/Screens/ScreenTypes.h"
 
 #include "GameLogic/Screens/BhvUIRoot.h"
+#include "GameLogic/Screens/PerfectBanner.h"
 #include "Platform/Engine/ComponentRegistry.h"
 
 namespace GameLogic {
 
-void RegisterScreenTypes() { Engine::ComponentRegistry::Register<BhvUIRoot>("BhvUIRoot"); }
+void RegisterScreenTypes() {
+  Engine::ComponentRegistry::Register<BhvUIRoot>("BhvUIRoot");
+  Engine::ComponentRegistry::Register<PerfectBanner>("PerfectBanner");
+}
 
 }  // namespace GameLogic

@@ -112,6 +112,10 @@ class Text final : public Graphic {
   TextAnchor Alignment = TextAnchor::MiddleCenter;
   bool Wrap = false;
   bool RichText = true;
+  // An outline drawn around the glyphs (canvas units; 0 for none), for numbers that must
+  // read over any sky. JSON "outlineWidth", "outlineColor".
+  float OutlineWidth = 0;
+  Core::Color OutlineColor = Core::Color::Black();
 
   void Populate(DrawList& list, Canvas& root) override;
   void Deserialize(Engine::FieldReader& f) override;
