@@ -91,6 +91,7 @@ Canvas SkyBackdrop() {
   // The top fades out into the scene's night colour, so the backdrop has no upper edge.
   c.Fill(Rect(0, 0, w, h), Linear(0, 0, 0, h,
                                    {{0.0f, WithAlpha(Hex(0x2B2D63), 0.0f)},
+                                    {0.01f, WithAlpha(Hex(0x2B2D63), 0.0f)},
                                     {0.16f, Palette::SkyDeep},
                                     {0.3f, Palette::SkyViolet},
                                     {0.56f, Palette::SkyMauve},
