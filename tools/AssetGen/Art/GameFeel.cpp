@@ -241,9 +241,9 @@ Canvas UiMedal(int place) {
 }
 
 Canvas UiShadow() {
-  // A soft rounded shadow put under the opaque panels (9-slice: 80 px margins).
+  // A soft rounded shadow put under the opaque panels, drawn a little larger than them.
   Canvas c(240, 240);
-  c.Fill(RoundRect(40, 40, 200, 200, 40), WithAlpha(Hex(0x0A0716), 0.6f), 34.0f);
+  c.Fill(RoundRect(14, 14, 226, 226, 30), WithAlpha(Hex(0x0A0716), 0.65f), 12.0f);
   return c;
 }
 
