@@ -244,3 +244,28 @@ TEST_F(ScreensHudSwingTest, TheHooksWholeSwingStaysClearOfTheHudAtEveryAspectRat
   }
   Engine::Screen::SetSize(540, 960);
 }
+
+// A perfect landing (a combo) pops "完美!" with the combo count, which fades within about a
+// second; a reset hides it at once.
+TEST_F(ScreensHudTest, APerfectLandingShowsTheBannerWithTheComboCountForAMoment) {
+  Engine::Transform* banner = hud->FindChild("PerfectBanner");
+  ASSERT_NE(banner, nullptr);
+  auto alpha = [&](const char* child) {
+    return banner->Find(child)->GetSceneObject().GetComponent<UI::Graphic>()->Color().a;
+  };
+  app.Step();
+  EXPECT_EQ(alpha("Label"), 0.0f) << "hidden until a perfect landing";
+  Hud().ChangeComboCount(4);
+  app.Step();
+  EXPECT_EQ(banner->Find("Label")->GetSceneObject().GetComponent<UI::Text>()->GetText(), "完美!");
+  EXPECT_EQ(banner->Find("Count")->GetSceneObject().GetComponent<UI::Text>()->GetText(), "x4");
+  EXPECT_EQ(alpha("Label"), 1.0f);
+  EXPECT_EQ(alpha("Count"), 1.0f);
+  app.StepSeconds(1.3);
+  EXPECT_EQ(alpha("Label"), 0.0f);
+  Hud().ChangeComboCount(5);
+  app.Step();
+  EXPECT_GT(alpha("Count"), 0.9f);
+  Hud().ChangeComboCount(0);
+  EXPECT_EQ(alpha("Count"), 0.0f);
+}

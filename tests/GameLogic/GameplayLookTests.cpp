@@ -1,5 +1,5 @@
-// The tower scene's sky as the player sees it while the tower grows: no seam row and no
-// hard edge anywhere between rooms 30 and 100, and the ground reaching the bottom.
+// How the tower scene looks as the tower grows: no seam row and no hard edge in the sky
+// between rooms 30 and 100, and storeys dressed as they are hung and placed.
 #include "GameplayFixture.h"
 #include "GameLogic/Screens/BuildTowerUI.h"
 #include "GameLogic/Screens/TipsUI.h"
@@ -72,6 +72,47 @@ TEST_F(GameplaySkyTest, NoSeamOrEdgeInTheSkyFromRoom30To100) {
       ASSERT_LT(std::abs(here - (above + below) / 2), 2.0) << "a seam row at screen y " << y;
       ASSERT_LT(std::abs(above - below), 3.0) << "an edge at screen y " << y;
     }
+  }
+}
+
+}  // namespace
+}  // namespace GameLogic::Testing
+
+namespace GameLogic::Testing {
+namespace {
+
+std::string SpriteOf(const SceneObjectRef& room) {
+  auto* sprite = room->GetComponent<Engine::SpriteRenderer>();
+  return sprite && sprite->GetSprite() && sprite->GetSprite()->Tex ? sprite->GetSprite()->Tex->Name() : "";
+}
+
+// Storeys are dressed as they are hung: a wall colour never the same as the one below,
+// a milestone storey at every tenth room, gold trim for a perfect landing; the ground
+// floor keeps its own look.
+TEST_F(GameplayTest, StoreysGetWallColoursMilestonesAndGoldForPerfectLandings) {
+  StartRun();
+  app.Step();
+  Place(0);
+  EXPECT_EQ(SpriteOf(Run().LastHomeNode()), "room_ground");
+  std::string below;
+  for (int room = 2; room <= 21; ++room) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    app.Step();  // the decorator dresses the storey on the crane
+    const std::string hung = SpriteOf(Run().CurHomeNode());
+    const bool perfect = room % 4 == 0;
+    Place(perfect ? 0.05f : 0.25f);
+    const std::string placed = SpriteOf(Run().LastHomeNode());
+    if (room % 10 == 0) {
+      EXPECT_EQ(hung, "room_milestone");
+      EXPECT_EQ(placed, "room_milestone");
+    } else if (perfect) {
+      EXPECT_EQ(placed, "room_body_gold");
+    } else {
+      EXPECT_EQ(placed, hung);
+      EXPECT_NE(hung, below) << "two storeys of one colour in a row";
+      EXPECT_TRUE(hung.rfind("room_body", 0) == 0) << hung;
+    }
+    below = hung;
   }
 }
 
