@@ -15,9 +15,9 @@ const std::vector<TextureAsset>& TextureCatalog() {
         {"room_ground", "Rooms", 160, 160, A::Opaque, false, [] { return Art::RoomGround(Art::DuskLook()); }},
         {"room_top", "Rooms", 160, 160, A::Cutout, false, [] { return Art::RoomTop(Art::DuskLook()); }},
         {"ground", "World", 1024, 320, A::Cutout, false, Art::Ground},
-        {"sky_backdrop", "World", 512, 1024, A::Cutout, false, Art::SkyBackdrop},
+        {"sky_backdrop", "World", 512, 1024, A::Opaque, false, Art::SkyBackdrop},
         {"starry_sky", "World", 512, 1024, A::Translucent, true, Art::StarrySky},
-        {"cable", "World", 64, 16, A::Opaque, false, Art::SteelCable, true},
+        {"cable", "World", 256, 16, A::Opaque, false, Art::SteelCable, true},
         {"crane_hook", "World", 100, 76, A::Cutout, false, Art::CraneHook},
         {"particle_dust", "Particles", 64, 64, A::Cutout, false, Art::ParticleDust},
         {"particle_star", "Particles", 64, 64, A::Cutout, false, Art::ParticleStar},
@@ -55,8 +55,6 @@ const std::vector<TextureAsset>& TextureCatalog() {
     t.push_back({"ui_icon_gear", "UI", 96, 96, A::Cutout, false, Art::UiIconGear});
     t.push_back({"ui_icon_quit", "UI", 96, 96, A::Cutout, false, Art::UiIconQuit});
     t.push_back({"ui_ribbon", "UI", 520, 120, A::Cutout, false, Art::UiRibbon});
-    for (int i = 1; i <= 3; ++i)
-      t.push_back({"ui_medal_" + std::to_string(i), "UI", 96, 96, A::Cutout, false, [i] { return Art::UiMedal(i); }});
     t.push_back({"ui_shadow", "UI", 240, 240, A::Translucent, false, Art::UiShadow});
     for (int i = 1; i <= 3; ++i) {
       t.push_back({"cloud_" + std::to_string(i), "Ambience", 256, 128, A::Cutout, false, [i] { return Art::Cloud(i); }});

@@ -88,10 +88,11 @@ Canvas Ground() {
 Canvas SkyBackdrop() {
   const int w = 512, h = 1024;
   Canvas c(w, h);
-  // The top fades out into the scene's night colour, so the backdrop has no upper edge.
+  // The top is the scene's night colour (and its fog's), so the backdrop has no upper edge
+  // against the sky above it at any fog distance. Opaque, so it is drawn as a plain copy.
   c.Fill(Rect(0, 0, w, h), Linear(0, 0, 0, h,
-                                   {{0.0f, WithAlpha(Hex(0x2B2D63), 0.0f)},
-                                    {0.01f, WithAlpha(Hex(0x2B2D63), 0.0f)},
+                                   {{0.0f, Hex(0x2B2D63)},
+                                    {0.02f, Hex(0x2B2D63)},
                                     {0.16f, Palette::SkyDeep},
                                     {0.3f, Palette::SkyViolet},
                                     {0.56f, Palette::SkyMauve},

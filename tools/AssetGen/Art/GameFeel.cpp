@@ -32,9 +32,9 @@ Shape Star(float cx, float cy, float r, float inner) {
 }  // namespace
 
 Canvas SteelCable() {
-  // 64 x 16: dark outline rows at both edges, twisted strands between them that repeat
-  // every 16 px, so the left and right columns meet.
-  const int w = 64, h = 16;
+  // 256 x 16: dark outline rows at both edges, twisted strands between them that repeat
+  // every 16 px, so the left and right columns meet. Long tiles keep a cable to a dozen quads.
+  const int w = 256, h = 16;
   Canvas c(w, h);
   c.Fill(Rect(0, 0, w, h), Palette::Outline);
   c.Fill(Rect(0, 3, w, h - 3), SteelAcross(3, h - 3));
@@ -225,18 +225,6 @@ Canvas UiRibbon() {
   c.Fill(Translate(band, 0, 8), WithAlpha(Palette::Outline, 0.4f), 8.0f);
   c.FillOutlined(band, Linear(0, 12, 0, 96, {{0, Hex(0xFF6B7A)}, {1, Palette::RedDeep}}), Palette::Outline, 5.0f);
   c.Fill(RoundRect(62, 22, 458, 34, 5), Palette::White, 1.0f, 0.35f);
-  return c;
-}
-
-Canvas UiMedal(int place) {
-  Canvas c(96, 96);
-  Color face = place == 1 ? kGold : place == 2 ? Hex(0xD5DCE8) : Hex(0xE09A5E);
-  Color deep = place == 1 ? kGoldDeep : place == 2 ? Hex(0x9AA4B8) : Hex(0xA8673A);
-  c.FillOutlined(Polygon({{30, 4}, {46, 4}, {56, 40}, {40, 40}}), Hex(0x5D7FB8), Palette::Outline, 4.0f);
-  c.FillOutlined(Polygon({{66, 4}, {50, 4}, {40, 40}, {56, 40}}), Palette::Red, Palette::Outline, 4.0f);
-  c.FillOutlined(Circle(48, 60, 30), Linear(0, 30, 0, 90, {{0, Shade(face, 0.3f)}, {1, deep}}), Palette::Outline, 5.0f);
-  c.Stroke(Circle(48, 60, 21), 3.0f, deep, 0.8f);
-  c.Fill(Star(48, 60, 13, 0.45f), Shade(face, 0.45f));
   return c;
 }
 

@@ -28,7 +28,6 @@ Canvas UiIconTrophy();
 Canvas UiIconGear();
 Canvas UiIconQuit();
 Canvas UiRibbon();
-Canvas UiMedal(int place);  // 1..3
 Canvas UiShadow();
 
 }  // namespace AssetGen::Art
