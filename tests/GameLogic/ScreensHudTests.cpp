@@ -240,7 +240,9 @@ TEST_F(ScreensHudSwingTest, TheHooksWholeSwingStaysClearOfTheHudAtEveryAspectRat
     EXPECT_FALSE(Overlap(hearts, counter)) << "the hearts and the room counter overlap";
     // On phone shapes the rooms read: about a fifth of the screen's width or more.
     Core::Vector3 r0 = camera->WorldToScreenPoint({-0.4f, 0, 0}), r1 = camera->WorldToScreenPoint({0.4f, 0, 0});
-    if (h * 9 >= w * 16) EXPECT_GE((r1.x - r0.x) / static_cast<float>(w), 0.19f);
+    if (h * 9 >= w * 16) {
+      EXPECT_GE((r1.x - r0.x) / static_cast<float>(w), 0.19f);
+    }
   }
   Engine::Screen::SetSize(540, 960);
 }
