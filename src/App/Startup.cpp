@@ -1,15 +1,18 @@
 #include "App/Startup.h"
 
+#include "App/GameTypes.h"
 #include "GameLogic/App/GameApp.h"
-#include "GameLogic/Gameplay/GameplayTypes.h"
-#include "GameLogic/Screens/ScreenTypes.h"
+#include "GameLogic/App/GameModule.h"
+#include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/RectWipeTransitionUI.h"
+#include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Input/Input.h"
-#include "Platform/Engine/Physics/Physics.h"
-#include "Platform/Engine/Render/RenderTypes.h"
 #include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/AudioModule.h"
@@ -22,6 +25,7 @@
 #include "Platform/Packages/PackageManager.h"
 #include "Platform/Packages/Signing.h"
 #include "Platform/UI/UITypes.h"
+#include "Platform/Framework/UpdateDriver.h"
 
 #include <filesystem>
 
@@ -125,12 +129,7 @@ bool InitResources(const Options& options) {
 }
 
 bool StartGame(const Options& options, bool openWindow) {
-  Engine::RegisterRenderTypes();
-  Engine::RegisterPhysicsTypes();
-  UI::RegisterUITypes();
-  Framework::RootModule::RegisterType();
-  GameLogic::RegisterGameplayTypes();
-  GameLogic::RegisterScreenTypes();
+  App::RegisterGameTypes();
 
   Engine::WindowOptions window;
   window.Headless = options.Headless;
@@ -151,6 +150,14 @@ bool StartGame(const Options& options, bool openWindow) {
   InitLanguageSettings();
   InitSoundSettings();
   return true;
+}
+
+void EnterRunDirectly() {
+  GameLogic::GameEventHelper::Init();
+  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
+  GameLogic::PlatformSdkMgr::Init();
+  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
+  GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
 }
 
 }  // namespace App

@@ -16,6 +16,10 @@ bool StartGame(const Options& options, bool openWindow = true);
 // packaged modes the package manager, opened at once. False (logged) when it cannot open.
 bool InitResources(const Options& options);
 
+// --start-run: what the game logic's entry does, but straight into a run instead of
+// sign-in and menu.
+void EnterRunDirectly();
+
 // Stored settings read at launch ("Setting.Language", "Setting.MusicMuted", ...).
 void InitLanguageSettings();
 void InitSoundSettings();

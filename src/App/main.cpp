@@ -40,18 +40,9 @@ Core::LogLevel ParseLevel(const std::string& name) {
   return Core::LogLevel::Info;
 }
 
-// --start-run: what the entry does, but straight into a run instead of sign-in and menu.
-void EnterRunDirectly() {
-  GameLogic::GameEventHelper::Init();
-  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
-  GameLogic::PlatformSdkMgr::Init();
-  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
-  GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunTowerStack(int argc, char** argv) {
   const std::string program = std::filesystem::path(argv[0]).filename().string();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<std::string> rest, storeErrors;
@@ -100,7 +91,7 @@ int main(int argc, char** argv) {
     }
 
     if (opts.StartRun) {
-      EnterRunDirectly();
+      App::EnterRunDirectly();
     } else {
       // The list of loaded game-logic code modules: here, the one built into the program.
       GameLogic::GameApp::Entrance({std::any(std::vector<std::string>{"GameLogic"})});
@@ -123,4 +114,18 @@ int main(int argc, char** argv) {
   Core::StoredSettings::Shared().Close();
   Core::Log::Shutdown();
   return code;
+}
+
+// The last handler: no exception ends the program as an abort; it is logged and the
+// program exits with 1.
+int main(int argc, char** argv) {
+  try {
+    return RunTowerStack(argc, argv);
+  } catch (const std::exception& e) {
+    Core::Log::Fatal("TowerStack stopped: {}", e.what());
+  } catch (...) {
+    Core::Log::Fatal("TowerStack stopped: an unknown error");
+  }
+  Core::Log::Shutdown();
+  return 1;
 }
