@@ -18,9 +18,6 @@
 #include "Platform/UI/Selectable.h"
 #include "Scenarios/GameSession.h"
 
-#include "Platform/Engine/Render/SpriteRenderer.h"
-#include "Platform/Engine/World.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,10 +152,10 @@ TEST(FlowScenarioTest, TheBackdropWaitsForTheMenuWhoseQuitButtonClosesTheGameLik
   ASSERT_TRUE(game.WaitForWindow(kLogin));
   EXPECT_FALSE(backdropShown());
   ASSERT_TRUE(game.Tap(kLogin, "m_btnLogin"));
-  ASSERT_TRUE(game.WaitForWindow(kMenu));
+  ASSERT_TRUE(game.WaitForWindow(kMainMenu));
   game.Step();
   EXPECT_TRUE(backdropShown());
-  ASSERT_TRUE(game.Tap(kMenu, "m_btnQuit"));
+  ASSERT_TRUE(game.Tap(kMainMenu, "m_btnQuit"));
   int code = game.App().App().Run();
   EXPECT_EQ(code, 0);
   EXPECT_EQ(log.Count("======= Release GameApp ======="), 1u);
