@@ -94,9 +94,11 @@ void BM_RunFrameWithTower(benchmark::State& state) {
 // (rooms, stars forced on): the game as it is, then the same sky at every height.
 BENCHMARK(BM_RunFrameWithTower)
     ->Args({10, 0})
+    ->Args({60, 0})
     ->Args({200, 0})
     ->Args({1000, 0})
     ->Args({10, 1})
+    ->Args({60, 1})
     ->Args({200, 1})
     ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Engine/Render/CopyCache.h"
 #include "Platform/Engine/Render/Sprite.h"
 #include "Platform/Engine/Render/Text.h"
 #include "Platform/Engine/Render/Texture.h"
+#include "Platform/Engine/Render/Window.h"
 
 #include <cmath>
 
@@ -17,6 +19,8 @@ RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height)
   _indices.reserve(384);
   SDL_RendererInfo info{};
   if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (_software)
+    if (Window* w = Window::TryCurrent(); w && w->SdlRenderer() == _renderer) _copies = w->Copies();
 }
 
 RenderContext::~RenderContext() {
@@ -38,7 +42,49 @@ namespace {
 bool SameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 }  // namespace
 
-bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
+bool RenderContext::CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, bool flipX, bool flipY,
+                               SDL_Color c, SDL_Color fogAdd) {
+  // Whole pixels the way SDL's software renderer takes them (truncated); the size does not
+  // depend on the position, so a copy moving by fractions of a pixel stays the same copy.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0) return true;
+  const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
+  const bool fog = fogAdd.r || fogAdd.g || fogAdd.b;
+  SDL_Texture* drawn = texture;
+  const SDL_Rect* from = &src;
+  bool opaque = false;
+  if (w != src.w || h != src.h || flipX || flipY || fog) {
+    CopyCache::Copy copy = _copies->Get({texture, src, w, h, flipX, flipY, c, fogAdd});
+    if (!copy.Texture) return false;
+    drawn = copy.Texture;
+    from = nullptr;
+    opaque = copy.Opaque;
+    c.r = c.g = c.b = 255;
+  }
+  Flush();
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &mode);
+  if (drawn != texture)
+    SDL_SetTextureBlendMode(drawn, opaque && c.a == 255 && mode == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : mode);
+  SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(drawn, c.a);
+  SDL_RenderCopy(_renderer, drawn, from, &to);
+  SDL_SetTextureColorMod(drawn, 255, 255, 255);
+  SDL_SetTextureAlphaMod(drawn, 255);
+  ++_drawCalls;
+  return true;
+}
+
+void RenderContext::FillSdlRect(const SDL_FRect& rect, SDL_Color c) {
+  Flush();
+  // Opaque fills are plain stores; blending costs several times more per pixel.
+  SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(_renderer, &rect);
+  ++_drawCalls;
+}
+
+bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v, SDL_Color fogAdd) {
   // An upright rectangle with one colour is a plain (scaled) copy; SDL's software
   // renderer does those many times faster than textured triangles.
   float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
@@ -69,15 +115,20 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
     if (std::fabs(v[i].tex_coord.x - (left ? uAtX0 : uAtX1)) > 1e-5f) return false;
     if (std::fabs(v[i].tex_coord.y - (top ? vAtY0 : vAtY1)) > 1e-5f) return false;
   }
-  Flush();
   SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
   const SDL_Color& c = v[0].color;
+  const bool fog = fogAdd.r || fogAdd.g || fogAdd.b;
   if (!texture) {
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(_renderer, &dst);
-    ++_drawCalls;
+    FillSdlRect(dst, c);
     return true;
+  }
+  if (_copies && !fog) {
+    // A texture of one colour stretched is a fill (plain UI quads, wipe bars).
+    if (auto u = _copies->UniformColor(texture)) {
+      FillSdlRect(dst, {Uint8(u->r * c.r / 255), Uint8(u->g * c.g / 255), Uint8(u->b * c.b / 255),
+                        Uint8(u->a * c.a / 255)});
+      return true;
+    }
   }
   int w = 0, h = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
@@ -88,6 +139,12 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
   if (std::fabs(sx - std::round(sx)) > 0.01f || std::fabs(sy - std::round(sy)) > 0.01f ||
       std::fabs(sw - std::round(sw)) > 0.01f || std::fabs(sh - std::round(sh)) > 0.01f || sw < 1 || sh < 1)
     return false;
+  bool flipX = uAtX0 > uAtX1, flipY = vAtY0 > vAtY1;
+  if (_copies && static_cast<long>(dst.w) * static_cast<long>(dst.h) * 4 <= static_cast<long>(CopyCache::kMaxCopyBytes)) {
+    SDL_Rect whole{static_cast<int>(std::round(sx)), static_cast<int>(std::round(sy)), static_cast<int>(std::round(sw)),
+                   static_cast<int>(std::round(sh))};
+    if (CopyCached(texture, whole, dst, flipX, flipY, c, fogAdd)) return true;
+  }
   // Only the part on screen is scaled: a sprite far taller than the screen (the star
   // skies) would otherwise be stretched whole into a temporary image every frame.
   float viewX0 = 0, viewY0 = 0, viewX1 = static_cast<float>(_width), viewY1 = static_cast<float>(_height);
@@ -101,7 +158,6 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
   float visX0 = std::max(dst.x, viewX0), visX1 = std::min(dst.x + dst.w, viewX1);
   float visY0 = std::max(dst.y, viewY0), visY1 = std::min(dst.y + dst.h, viewY1);
   if (visX1 <= visX0 || visY1 <= visY0) return true;  // nothing of it is on screen
-  bool flipX = uAtX0 > uAtX1, flipY = vAtY0 > vAtY1;
   const float pxPerSrcX = dst.w / sw, pxPerSrcY = dst.h / sh;
   // Source span of the visible part (measured from the side the source starts at).
   float a0 = flipX ? (dst.x + dst.w - visX1) : (visX0 - dst.x);
@@ -115,6 +171,10 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
   // The destination of exactly those source pixels.
   float d0 = s0 * pxPerSrcX, d1 = s1 * pxPerSrcX, e0 = t0s * pxPerSrcY, e1 = t1s * pxPerSrcY;
   dst = {flipX ? dst.x + dst.w - d1 : dst.x + d0, flipY ? dst.y + dst.h - e1 : dst.y + e0, d1 - d0, e1 - e0};
+  // Too big to keep whole (the star skies): the part on screen is kept while the view stays.
+  if (_copies && CopyCached(texture, src, dst, flipX, flipY, c, fogAdd)) return true;
+  if (fog) return false;
+  Flush();
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
@@ -186,11 +246,35 @@ void RenderContext::SubmitClipped(SDL_Texture* texture, const SDL_Vertex* vertic
   }
 }
 
+namespace {
+// Two triangles that cover the four corners, split along a diagonal (either winding).
+bool IsSplitQuad(const SDL_Vertex* v, const int* indices) {
+  int count[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) {
+    if (indices[i] < 0 || indices[i] > 3) return false;
+    ++count[indices[i]];
+  }
+  int shared[2], n = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (count[i] == 0 || count[i] > 2) return false;
+    if (count[i] == 2) shared[n++] = i;
+  }
+  if (n != 2) return false;
+  for (int t = 0; t < 6; t += 3)
+    if (indices[t] == indices[t + 1] || indices[t] == indices[t + 2] || indices[t + 1] == indices[t + 2]) return false;
+  const SDL_FPoint& a = v[shared[0]].position;
+  const SDL_FPoint& b = v[shared[1]].position;
+  return std::fabs(a.x - b.x) > 0.01f && std::fabs(a.y - b.y) > 0.01f;
+}
+}  // namespace
+
+bool RenderContext::SubmitFoggedQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4], SDL_Color fogAdd) {
+  return _copies && texture && TryCopy(texture, corners, fogAdd);
+}
+
 void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                            int indexCount) {
-  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  if (_software && vertexCount == 4 && indexCount == 6 && std::equal(indices, indices + 6, kQuad) &&
-      TryCopy(texture, vertices))
+  if (_software && vertexCount == 4 && indexCount == 6 && IsSplitQuad(vertices, indices) && TryCopy(texture, vertices))
     return;
   if (texture != _batchTexture) Flush();
   if (_software) {

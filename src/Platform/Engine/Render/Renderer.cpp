@@ -3,6 +3,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Render/Camera.h"
+#include "Platform/Engine/Render/CopyCache.h"
 #include "Platform/Engine/Render/RenderContext.h"
 #include "Platform/Engine/Render/Texture.h"
 #include "Platform/Engine/Render/Window.h"
@@ -145,6 +146,7 @@ void Renderer::Render() {
 
   RunCaptures(sdl, width, height);
   SDL_RenderPresent(sdl);
+  if (CopyCache* copies = window->Copies()) copies->EndFrame();
 
   if (_renderersDirty) {
     size_t w = 0;

@@ -1,6 +1,7 @@
 #include "Platform/Engine/Render/Texture.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Engine/Render/CopyCache.h"
 
 #include <algorithm>
 #include <vector>
@@ -76,6 +77,8 @@ std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height, std:
 }
 
 void Texture::DropGpu() {
+  CopyCache::ForgetSource(_gpu);
+  CopyCache::ForgetSource(_silhouette);
   if (_gpu) SDL_DestroyTexture(_gpu);
   if (_silhouette) SDL_DestroyTexture(_silhouette);
   _gpu = _silhouette = nullptr;
@@ -88,10 +91,27 @@ void Texture::ForgetRenderer(SDL_Renderer* renderer) {
 }
 
 void Texture::SetFilterNearest(bool nearest) {
+  if (_nearest != nearest) {
+    CopyCache::ForgetSource(_gpu);
+    CopyCache::ForgetSource(_silhouette);
+  }
   _nearest = nearest;
   SDL_ScaleMode mode = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
   if (_gpu) SDL_SetTextureScaleMode(_gpu, mode);
   if (_silhouette) SDL_SetTextureScaleMode(_silhouette, mode);
+}
+
+void Texture::Upload() {
+  if (!_software) {
+    SDL_UpdateTexture(_gpu, nullptr, _surface->pixels, _surface->pitch);
+    return;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(_gpu, nullptr, &pixels, &pitch) != 0) return;
+  SDL_ConvertPixels(_width, _height, SDL_PIXELFORMAT_RGBA32, _surface->pixels, _surface->pitch,
+                    SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+  SDL_UnlockTexture(_gpu);
 }
 
 SDL_Texture* Texture::GpuTexture(SDL_Renderer* renderer) {
@@ -99,7 +119,8 @@ SDL_Texture* Texture::GpuTexture(SDL_Renderer* renderer) {
   if (_gpuOwner != renderer) DropGpu();
   if (_gpu) {
     if (_pixelsChanged && _surface) {
-      SDL_UpdateTexture(_gpu, nullptr, _surface->pixels, _surface->pitch);
+      CopyCache::ForgetSource(_gpu);
+      Upload();
       _pixelsChanged = false;
     }
     return _gpu;
@@ -107,10 +128,13 @@ SDL_Texture* Texture::GpuTexture(SDL_Renderer* renderer) {
   if (_target) {
     _gpu = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, _width, _height);
   } else if (_surface) {
-    // Explicitly RGBA32, so re-uploads of the surface (SDL_UpdateTexture) keep their
-    // channel order on every backend; SDL converts where a backend lacks the format.
-    _gpu = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height);
-    if (_gpu) SDL_UpdateTexture(_gpu, nullptr, _surface->pixels, _surface->pitch);
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Elsewhere explicitly RGBA32, so re-uploads of the surface (SDL_UpdateTexture) keep
+    // their channel order on every backend; SDL converts where a backend lacks the format.
+    _gpu = _software ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _width, _height)
+                     : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    if (_gpu) Upload();
   } else {
     return nullptr;
   }

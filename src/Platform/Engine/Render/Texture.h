@@ -1,6 +1,9 @@
 // Textures: pixels on the CPU (an SDL surface, kept for reading and re-upload) and,
 // once a renderer exists, the GPU copy made from them on first use.
 //
+// On SDL's software renderer the copy is kept in the target's pixel format (ARGB8888), the
+// only one its fast blitters take, as a streaming texture the copy cache can read.
+//
 // Every GPU copy belongs to one SDL renderer. The window calls ForgetRenderer before it
 // destroys its renderer, so a texture that outlives the renderer (cached assets do)
 // never touches a freed SDL texture. Render targets have no CPU pixels.
@@ -36,7 +39,12 @@ class Texture {
   // RGBA32 pixels; nullptr only for render targets.
   SDL_Surface* Surface() const { return _surface; }
   // The surface changed: the GPU copy is refreshed on its next use.
-  void MarkPixelsChanged() { _pixelsChanged = true; }
+  void MarkPixelsChanged() {
+    _pixelsChanged = true;
+    ++_version;
+  }
+  // Counts pixel changes, for caches of what was drawn from the texture.
+  uint64_t Version() const { return _version; }
 
   // The GPU texture for `renderer`, made on first use; nullptr when it cannot be made.
   SDL_Texture* GpuTexture(SDL_Renderer* renderer);
@@ -54,6 +62,7 @@ class Texture {
  private:
   Texture();
   void DropGpu();
+  void Upload();
 
   std::string _name;
   int _width = 0, _height = 0;
@@ -61,6 +70,8 @@ class Texture {
   bool _target = false;
   bool _nearest = false;
   bool _pixelsChanged = false;
+  bool _software = false;  // _gpu is ARGB8888 on a software renderer
+  uint64_t _version = 0;
   SDL_Surface* _surface = nullptr;
   SDL_Texture* _gpu = nullptr;
   SDL_Texture* _silhouette = nullptr;

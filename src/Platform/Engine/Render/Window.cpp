@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
+#include "Platform/Engine/Render/CopyCache.h"
 #include "Platform/Engine/Render/Texture.h"
 #include "Platform/Engine/Screen.h"
 #include "Platform/Engine/Sdl.h"
@@ -69,6 +70,9 @@ bool Window::Create(const WindowOptions& options) {
     _window = nullptr;
     return false;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    _copies = std::make_unique<CopyCache>(_renderer);
   _focused = (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   RefreshScreen();
   Core::Log::Info("Window {}x{} ({} renderer)", Screen::Width(), Screen::Height(), RendererName());
@@ -87,6 +91,7 @@ bool Window::CreateHeadless(int width, int height) {
     if (surface) SDL_FreeSurface(surface);
     return false;
   }
+  _copies.reset();
   if (_renderer) {
     Texture::ForgetRenderer(_renderer);
     SDL_DestroyRenderer(_renderer);
@@ -94,11 +99,13 @@ bool Window::CreateHeadless(int width, int height) {
   if (_surface) SDL_FreeSurface(_surface);
   _surface = surface;
   _renderer = renderer;
+  _copies = std::make_unique<CopyCache>(renderer);
   Screen::SetSize(width, height, 1.0f);
   return true;
 }
 
 void Window::Destroy() {
+  _copies.reset();
   if (_renderer) {
     Texture::ForgetRenderer(_renderer);
     SDL_DestroyRenderer(_renderer);

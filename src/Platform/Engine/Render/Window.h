@@ -16,10 +16,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Engine {
+
+class CopyCache;
 
 struct WindowOptions {
   std::string Title = "TowerStack";
@@ -45,6 +48,8 @@ class Window {
   bool IsOpen() const { return _renderer != nullptr; }
   bool IsHeadless() const { return _headless; }
   SDL_Renderer* SdlRenderer() const { return _renderer; }
+  // Scaled copies for the software renderer (nullptr on a GPU renderer).
+  CopyCache* Copies() const { return _copies.get(); }
   SDL_Window* SdlWindow() const { return _window; }
   // Name of the SDL render driver in use ("software", "opengl", ...).
   std::string RendererName() const;
@@ -70,6 +75,7 @@ class Window {
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   SDL_Surface* _surface = nullptr;  // headless drawing surface
+  std::unique_ptr<CopyCache> _copies;
   bool _headless = false;
   bool _fullscreen = false;
   bool _focused = true;
