@@ -1,6 +1,8 @@
 #include "Platform/Engine/Render/CopyCache.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -54,10 +56,7 @@ CopyCache::~CopyCache() {
 
 size_t CopyCache::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<const void*>()(k.Source);
-  for (uint64_t v : {uint64_t(uint32_t(k.X)) << 32 | uint32_t(k.Y), uint64_t(uint32_t(k.W)) << 32 | uint32_t(k.H),
-                     uint64_t(uint32_t(k.Width)) << 32 | uint32_t(k.Height), uint64_t(k.Flags) << 48 ^ k.Tint,
-                     uint64_t(k.FogAdd)})
-    h ^= std::hash<uint64_t>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  for (int32_t v : k.Fields) h ^= std::hash<int32_t>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h;
 }
 
@@ -104,23 +103,150 @@ void CopyCache::Trim(size_t incoming) {
   }
 }
 
-CopyCache::Copy CopyCache::Get(const Request& r) {
-  if (!r.Source || r.Width <= 0 || r.Height <= 0 || r.Region.w <= 0 || r.Region.h <= 0) return {};
-  const size_t bytes = size_t(r.Width) * size_t(r.Height) * 4;
-  if (bytes > kMaxCopyBytes) return {};
-  Key key{r.Source, r.Region.x, r.Region.y, r.Region.w, r.Region.h, r.Width, r.Height,
-          (r.FlipX ? 1u : 0u) | (r.FlipY ? 2u : 0u), Pack(r.Tint), Pack(r.FogAdd)};
+CopyCache::Copy CopyCache::Find(const Key& key, size_t bytes, const std::function<bool(Entry&)>& make) {
   auto it = _entries.find(key);
   if (it == _entries.end()) {
     Trim(bytes);
     Entry e;
-    if (!Make(r, e)) return {};
+    if (!make(e)) return {};
     e.Bytes = bytes;
     _bytes += bytes;
     it = _entries.emplace(key, e).first;
   }
   it->second.LastUsed = _frame;
   return {it->second.Texture, it->second.Opaque};
+}
+
+CopyCache::Copy CopyCache::Get(const Request& r) {
+  if (!r.Source || r.Width <= 0 || r.Height <= 0 || r.Region.w <= 0 || r.Region.h <= 0) return {};
+  const size_t bytes = size_t(r.Width) * size_t(r.Height) * 4;
+  if (bytes > kMaxCopyBytes) return {};
+  Key key{r.Source,
+          {0, r.Region.x, r.Region.y, r.Region.w, r.Region.h, r.Width, r.Height, (r.FlipX ? 1 : 0) | (r.FlipY ? 2 : 0),
+           int32_t(Pack(r.Tint)), int32_t(Pack(r.FogAdd))}};
+  return Find(key, bytes, [&](Entry& e) { return Make(r, e); });
+}
+
+CopyCache::Copy CopyCache::GetTriangles(const TriangleRequest& r, int& width, int& height) {
+  if (!r.Source) return {};
+  width = height = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (r.X[i] < 0 || r.Y[i] < 0) return {};
+    width = std::max(width, r.X[i] + 1);
+    height = std::max(height, r.Y[i] + 1);
+  }
+  const size_t bytes = size_t(width) * size_t(height) * 4;
+  if (bytes > kMaxCopyBytes) return {};
+  Key key{r.Source, {2, int32_t(Pack(r.Tint))}};
+  for (int i = 0; i < 4; ++i) {
+    key.Fields[2 + i] = r.X[i] << 16 | r.Y[i];
+    key.Fields[6 + i] = r.S[i];
+    key.Fields[10 + i] = r.T[i];
+  }
+  const int w = width, h = height;
+  return Find(key, bytes, [&](Entry& e) { return MakeTriangles(r, w, h, e); });
+}
+
+namespace {
+struct Point {
+  int x, y;
+};
+
+int Cross(const Point& a, const Point& b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+
+bool IsTopLeft(const Point& a, const Point& b, bool clockwise) {
+  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// One triangle the way SDL_SW_BlitTriangle fills it (positions in half pixels), writing
+// the source texel into `dst` where the triangle covers a pixel.
+void FillTriangle(const SDL_Surface* src, SDL_Surface* dst, Point d0, Point d1, Point d2, Point s0, Point s1, Point s2) {
+  int area = Cross(d0, d1, d2.x, d2.y);
+  if (area == 0) return;
+  const int minX = std::min({d0.x, d1.x, d2.x}), maxX = std::max({d0.x, d1.x, d2.x});
+  const int minY = std::min({d0.y, d1.y, d2.y}), maxY = std::max({d0.y, d1.y, d2.y});
+  SDL_Rect rect{minX >> 1, minY >> 1, (maxX - minX) >> 1, (maxY - minY) >> 1};
+  // Texel coordinates reach up to the largest one included.
+  const int sMaxX = std::max({s0.x, s1.x, s2.x}), sMinX = std::min({s0.x, s1.x, s2.x});
+  const int sMaxY = std::max({s0.y, s1.y, s2.y}), sMinY = std::min({s0.y, s1.y, s2.y});
+  for (Point* s : {&s0, &s1, &s2}) {
+    if (sMaxX > sMinX && s->x == sMaxX) --s->x;
+    if (sMaxY > sMinY && s->y == sMaxY) --s->y;
+  }
+  const bool clockwise = area > 0;
+  area = std::abs(area);
+  int d2d1y = (d1.y - d2.y) << 1, d0d2y = (d2.y - d0.y) << 1, d1d0y = (d0.y - d1.y) << 1;
+  int d1d2x = (d2.x - d1.x) << 1, d2d0x = (d0.x - d2.x) << 1, d0d1x = (d1.x - d0.x) << 1;
+  const int s2s0x = s0.x - s2.x, s2s1x = s1.x - s2.x, s2s0y = s0.y - s2.y, s2s1y = s1.y - s2.y;
+  const int px = (rect.x << 1) + 1, py = (rect.y << 1) + 1;  // the middle of the first pixel
+  int w0Row = Cross(d1, d2, px, py), w1Row = Cross(d2, d0, px, py), w2Row = Cross(d0, d1, px, py);
+  if (!clockwise) {
+    d2d1y = -d2d1y, d0d2y = -d0d2y, d1d0y = -d1d0y;
+    d1d2x = -d1d2x, d2d0x = -d2d0x, d0d1x = -d0d1x;
+    w0Row = -w0Row, w1Row = -w1Row, w2Row = -w2Row;
+  }
+  const int bias0 = IsTopLeft(d1, d2, clockwise) ? 0 : -1, bias1 = IsTopLeft(d2, d0, clockwise) ? 0 : -1,
+            bias2 = IsTopLeft(d0, d1, clockwise) ? 0 : -1;
+  const Sint64 s2AreaX = Sint64(s2.x) * area, s2AreaY = Sint64(s2.y) * area;
+  for (int y = 0; y < rect.h; ++y, w0Row += d1d2x, w1Row += d2d0x, w2Row += d0d1x) {
+    int w0 = w0Row, w1 = w1Row, w2 = w2Row;
+    const int dy = rect.y + y;
+    for (int x = 0; x < rect.w; ++x, w0 += d2d1y, w1 += d0d2y, w2 += d1d0y) {
+      if (w0 + bias0 < 0 || w1 + bias1 < 0 || w2 + bias2 < 0) continue;
+      const int dx = rect.x + x;
+      if (dx < 0 || dy < 0 || dx >= dst->w || dy >= dst->h) continue;
+      int sx = int((Sint64(w0) * s2s0x + Sint64(w1) * s2s1x + s2AreaX) / area);
+      int sy = int((Sint64(w0) * s2s0y + Sint64(w1) * s2s1y + s2AreaY) / area);
+      sx = std::clamp(sx, 0, src->w - 1);
+      sy = std::clamp(sy, 0, src->h - 1);
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch)[dx] =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch)[sx];
+    }
+  }
+}
+}  // namespace
+
+bool CopyCache::MakeTriangles(const TriangleRequest& r, int width, int height, Entry& out) {
+  Locked source(r.Source);
+  SDL_Surface* src = source.Surface();
+  if (!src) return false;
+  SDL_Texture* copy = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!copy) return false;
+  bool made = false;
+  {
+    Locked target(copy);
+    if (SDL_Surface* dst = target.Surface()) {
+      for (int y = 0; y < height; ++y)
+        std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch), width, 0u);
+      Point d[4], s[4];
+      for (int i = 0; i < 4; ++i) {
+        d[i] = {r.X[i] << 1, r.Y[i] << 1};
+        s[i] = {r.S[i], r.T[i]};
+      }
+      FillTriangle(src, dst, d[0], d[1], d[2], s[0], s[1], s[2]);
+      FillTriangle(src, dst, d[0], d[2], d[3], s[0], s[2], s[3]);
+      if (r.Tint.r != 255 || r.Tint.g != 255 || r.Tint.b != 255)
+        for (int y = 0; y < height; ++y) {
+          auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+          for (int x = 0; x < width; ++x) {
+            Uint32 p = row[x];
+            Uint32 cr = ((p >> 16) & 255) * r.Tint.r / 255, cg = ((p >> 8) & 255) * r.Tint.g / 255,
+                   cb = (p & 255) * r.Tint.b / 255;
+            row[x] = (p & 0xff000000u) | (cr << 16) | (cg << 8) | cb;
+          }
+        }
+      made = true;
+    }
+  }
+  if (!made) {
+    SDL_DestroyTexture(copy);
+    return false;
+  }
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  out.Texture = copy;
+  out.Opaque = false;
+  return true;
 }
 
 bool CopyCache::Make(const Request& r, Entry& out) {

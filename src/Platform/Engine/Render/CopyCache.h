@@ -18,6 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -48,6 +50,18 @@ class CopyCache {
   };
   Copy Get(const Request& request);
 
+  // A quad that is not an upright copy (a turned sprite), as the two triangles (0 1 2)
+  // and (0 2 3) SDL's software rasteriser would fill: corners on whole pixels, the nearest
+  // texel, the same edge rules, so the pixels come out the same. Transparent around the
+  // quad; it is drawn at the smallest corner. Corners are relative to that one.
+  struct TriangleRequest {
+    SDL_Texture* Source = nullptr;
+    int X[4]{}, Y[4]{};  // corners, whole pixels from the top left of the copy
+    int S[4]{}, T[4]{};  // texels at the corners (SDL's truncated texture coordinates)
+    SDL_Color Tint{255, 255, 255, 255};
+  };
+  Copy GetTriangles(const TriangleRequest& request, int& width, int& height);
+
   // The one colour every pixel of a small texture has, if it has one (plain UI quads).
   std::optional<SDL_Color> UniformColor(SDL_Texture* source);
 
@@ -63,9 +77,7 @@ class CopyCache {
  private:
   struct Key {
     SDL_Texture* Source;
-    int X, Y, W, H, Width, Height;
-    uint32_t Flags;  // flips
-    uint32_t Tint, FogAdd;
+    std::array<int32_t, 18> Fields;  // what the copy was made from (see Get and GetTriangles)
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -82,7 +94,9 @@ class CopyCache {
     SDL_Color Color{};
   };
 
+  Copy Find(const Key& key, size_t bytes, const std::function<bool(Entry&)>& make);
   bool Make(const Request& request, Entry& out);
+  bool MakeTriangles(const TriangleRequest& request, int width, int height, Entry& out);
   static bool Fill(SDL_Surface* src, SDL_Rect region, const Request& request, SDL_Surface* dst, bool& opaque);
   void Forget(SDL_Texture* source);
   void Drop(std::unordered_map<Key, Entry, KeyHash>::iterator it);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Engine/Render/CopyCache.h"
+#include "Platform/Engine/Render/Renderer.h"
 #include "Platform/Engine/Render/Sprite.h"
 #include "Platform/Engine/Render/Text.h"
 #include "Platform/Engine/Render/Texture.h"
@@ -20,7 +21,8 @@ RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height)
   SDL_RendererInfo info{};
   if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (_software)
-    if (Window* w = Window::TryCurrent(); w && w->SdlRenderer() == _renderer) _copies = w->Copies();
+    if (Window* w = Window::TryCurrent(); w && w->SdlRenderer() == _renderer)
+      if (Renderer* r = Renderer::TryCurrent(); !r || r->CachedDrawing()) _copies = w->Copies();
 }
 
 RenderContext::~RenderContext() {
@@ -272,9 +274,54 @@ bool RenderContext::SubmitFoggedQuad(SDL_Texture* texture, const SDL_Vertex (&co
   return _copies && texture && TryCopy(texture, corners, fogAdd);
 }
 
+bool RenderContext::TryCopyTurned(SDL_Texture* texture, const SDL_Vertex* v) {
+  if (!texture) return false;
+  for (int i = 1; i < 4; ++i)
+    if (!SameColor(v[i].color, v[0].color)) return false;
+  // Only what lies on the target: SDL fills triangles reaching past it after cutting them.
+  for (int i = 0; i < 4; ++i)
+    if (v[i].position.x < -1 || v[i].position.y < -1 || v[i].position.x > float(_width) + 1 ||
+        v[i].position.y > float(_height) + 1)
+      return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  CopyCache::TriangleRequest r;
+  r.Source = texture;
+  r.Tint = v[0].color;
+  int x[4], y[4], x0 = 0, y0 = 0;
+  for (int i = 0; i < 4; ++i) {
+    // Whole pixels and texels, truncated, as SDL takes them.
+    x[i] = static_cast<int>(v[i].position.x);
+    y[i] = static_cast<int>(v[i].position.y);
+    r.S[i] = static_cast<int>(v[i].tex_coord.x * float(tw));
+    r.T[i] = static_cast<int>(v[i].tex_coord.y * float(th));
+    x0 = i ? std::min(x0, x[i]) : x[i];
+    y0 = i ? std::min(y0, y[i]) : y[i];
+  }
+  for (int i = 0; i < 4; ++i) {
+    r.X[i] = x[i] - x0;
+    r.Y[i] = y[i] - y0;
+  }
+  int w = 0, h = 0;
+  CopyCache::Copy copy = _copies->GetTriangles(r, w, h);
+  if (!copy.Texture) return false;
+  Flush();
+  const SDL_Rect to{x0, y0, w, h};
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &mode);
+  SDL_SetTextureBlendMode(copy.Texture, mode);
+  SDL_SetTextureAlphaMod(copy.Texture, v[0].color.a);
+  SDL_RenderCopy(_renderer, copy.Texture, nullptr, &to);
+  SDL_SetTextureAlphaMod(copy.Texture, 255);
+  ++_drawCalls;
+  return true;
+}
+
 void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                            int indexCount) {
-  if (_software && vertexCount == 4 && indexCount == 6 && IsSplitQuad(vertices, indices) && TryCopy(texture, vertices))
+  if (_software && vertexCount == 4 && indexCount == 6 && IsSplitQuad(vertices, indices) &&
+      (TryCopy(texture, vertices) ||
+       (_copies && _turnedCopies && TryCopyTurned(texture, vertices))))
     return;
   if (texture != _batchTexture) Flush();
   if (_software) {
@@ -289,6 +336,12 @@ void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int
   int base = static_cast<int>(_vertices.size());
   _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
   for (int i = 0; i < indexCount; ++i) _indices.push_back(base + indices[i]);
+}
+
+void RenderContext::SubmitPictureQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+  _turnedCopies = true;
+  SubmitQuad(texture, corners);
+  _turnedCopies = false;
 }
 
 void RenderContext::SubmitQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {

@@ -72,6 +72,9 @@ class RenderContext {
   // textured draws blend with the texture's own blend mode, plain ones alpha-blend.
   void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
   void SubmitQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+  // One whole picture (a sprite) that may be turned: on the software renderer a turned one
+  // is drawn from a cached turned copy.
+  void SubmitPictureQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
   // A textured quad plus `fogAdd` through its silhouette (see WorldDrawContext) in one
   // cached copy. False when it is not a plain copy: then draw both quads.
   bool SubmitFoggedQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4], SDL_Color fogAdd);
@@ -82,6 +85,7 @@ class RenderContext {
  private:
   void ApplyClip();
   bool TryCopy(SDL_Texture* texture, const SDL_Vertex* corners, SDL_Color fogAdd = {0, 0, 0, 0});
+  bool TryCopyTurned(SDL_Texture* texture, const SDL_Vertex* corners);
   bool CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, bool flipX, bool flipY, SDL_Color tint,
                   SDL_Color fogAdd);
   void FillSdlRect(const SDL_FRect& rect, SDL_Color color);
@@ -96,6 +100,7 @@ class RenderContext {
   int _drawCalls = 0;
   bool _software = false;  // SDL's software renderer: upright quads go out as copies
   CopyCache* _copies = nullptr;  // the window's, on the software renderer
+  bool _turnedCopies = false;    // inside SubmitPictureQuad
 };
 
 }  // namespace Engine

@@ -56,6 +56,13 @@ void Renderer::RequestCapture(uint64_t frame, std::function<void(const RenderIma
   _captures.push_back({frame, std::move(callback)});
 }
 
+RenderImage Renderer::DrawNow() {
+  RenderImage image;
+  RequestCapture(0, [&image](const RenderImage& shown) { image.CopyFrom(shown); });
+  Render();
+  return image;
+}
+
 void Renderer::AddCamera(Camera* camera) {
   if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) _cameras.push_back(camera);
   _camerasDirty = true;

@@ -56,6 +56,14 @@ class Renderer {
   // Hands the finished image of frame `frame` (0 = next) to `callback` before present.
   void RequestCapture(uint64_t frame, std::function<void(const RenderImage&)> callback);
 
+  // Draws the frame once more as things stand (no time passes) and returns the image, so
+  // two ways of drawing can be compared on one state.
+  RenderImage DrawNow();
+  // On by default. Off, every draw goes to SDL as it is: no cached copies on the software
+  // renderer, no flattened layers (the plain path the cached one is checked against).
+  void SetCachedDrawing(bool on) { _cachedDrawing = on; }
+  bool CachedDrawing() const { return _cachedDrawing; }
+
   // Enabled, active cameras in drawing order (as of the last frame, plus new ones).
   const std::vector<Camera*>& Cameras();
 
@@ -117,6 +125,7 @@ class Renderer {
   std::vector<Visible> _visible;
   RenderImage _captureImage;
   FrameStats _stats;
+  bool _cachedDrawing = true;
 };
 
 }  // namespace Engine

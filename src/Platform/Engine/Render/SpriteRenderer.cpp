@@ -45,7 +45,7 @@ void SpriteRenderer::Draw(WorldDrawContext& context) {
   Core::Vector3 corners[4];
   Corners(corners);
   const Core::Vector2 uv[4] = {{u0, vTop}, {u1, vTop}, {u1, vBottom}, {u0, vBottom}};
-  context.DrawQuad(_sprite->Tex.get(), corners, uv, Color);
+  context.DrawQuad(_sprite->Tex.get(), corners, uv, Color, /*picture=*/true);
 }
 
 void SpriteRenderer::Deserialize(FieldReader& f) {

@@ -41,7 +41,7 @@ float WorldDrawContext::FogFactor(float depth) const {
 }
 
 void WorldDrawContext::DrawQuad(Texture* texture, const Core::Vector3 (&corners)[4], const Core::Vector2 (&uv)[4],
-                                Core::Color color) {
+                                Core::Color color, bool picture) {
   if (color.a <= 0.0f) return;  // invisible (the star skies before they fade in)
   SDL_Vertex base[4], fog[4];
   bool fogged = false;
@@ -69,7 +69,10 @@ void WorldDrawContext::DrawQuad(Texture* texture, const Core::Vector3 (&corners)
   ++_quads;
   // Where both passes are one plain copy, the fog is baked into a cached copy instead.
   if (texture && fogged && SameColor(fog) && _output.SubmitFoggedQuad(gpu, base, fog[0].color)) return;
-  _output.SubmitQuad(gpu, base);
+  if (picture)
+    _output.SubmitPictureQuad(gpu, base);
+  else
+    _output.SubmitQuad(gpu, base);
   if (texture && fogged)
     if (SDL_Texture* silhouette = texture->SilhouetteTexture(_output.Device())) _output.SubmitQuad(silhouette, fog);
 }

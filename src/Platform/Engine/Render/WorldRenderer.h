@@ -47,8 +47,10 @@ class WorldDrawContext {
   float FogFactor(float depth) const;
 
   // One quad from four world corners in order around it; `uv` in SDL orientation (v
-  // down). A null texture draws plain colour. Fog is applied per corner.
-  void DrawQuad(Texture* texture, const Core::Vector3 (&corners)[4], const Core::Vector2 (&uv)[4], Core::Color color);
+  // down). A null texture draws plain colour. Fog is applied per corner. `picture`: the
+  // quad shows one whole picture (a sprite), which lets a turned one use a turned copy.
+  void DrawQuad(Texture* texture, const Core::Vector3 (&corners)[4], const Core::Vector2 (&uv)[4], Core::Color color,
+                bool picture = false);
   int Quads() const { return _quads; }
 
  private:
