@@ -83,6 +83,33 @@ void CopyCache::Drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
 void CopyCache::Clear() {
   while (!_entries.empty()) Drop(_entries.begin());
   _uniform.clear();
+  for (auto& [owner, layer] : _layers) SDL_DestroyTexture(layer.Texture);
+  _layers.clear();
+}
+
+CopyCache::Layer* CopyCache::GetLayer(const void* owner, int width, int height) {
+  Layer& layer = _layers[owner];
+  int w = 0, h = 0;
+  if (layer.Texture && (SDL_QueryTexture(layer.Texture, nullptr, nullptr, &w, &h) != 0 || w != width || h != height)) {
+    SDL_DestroyTexture(layer.Texture);
+    layer = Layer{};
+  }
+  if (!layer.Texture) {
+    layer.Texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!layer.Texture) {
+      _layers.erase(owner);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(layer.Texture, SDL_BLENDMODE_NONE);
+  }
+  return &layer;
+}
+
+void CopyCache::DropLayer(const void* owner) {
+  auto it = _layers.find(owner);
+  if (it == _layers.end()) return;
+  SDL_DestroyTexture(it->second.Texture);
+  _layers.erase(it);
 }
 
 void CopyCache::EndFrame() {

@@ -65,6 +65,17 @@ class CopyCache {
   // The one colour every pixel of a small texture has, if it has one (plain UI quads).
   std::optional<SDL_Color> UniformColor(SDL_Texture* source);
 
+  // An opaque screen-sized image a renderer keeps for `owner` (a camera's flattened
+  // background): made or resized on request, kept until DropLayer or Clear. `key` is the
+  // caller's note of what it holds, 0 when new.
+  struct Layer {
+    SDL_Texture* Texture = nullptr;
+    uint64_t Key = 0;
+    size_t Count = 0;
+  };
+  Layer* GetLayer(const void* owner, int width, int height);
+  void DropLayer(const void* owner);
+
   // Call once per frame: drops idle entries.
   void EndFrame();
   void Clear();
@@ -105,6 +116,7 @@ class CopyCache {
   SDL_Renderer* _renderer;
   std::unordered_map<Key, Entry, KeyHash> _entries;
   std::unordered_map<SDL_Texture*, Uniform> _uniform;
+  std::unordered_map<const void*, Layer> _layers;
   size_t _bytes = 0;
   uint64_t _frame = 1;
 };

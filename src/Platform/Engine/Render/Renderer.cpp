@@ -13,6 +13,7 @@
 #include "Platform/Engine/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -72,6 +73,9 @@ void Renderer::RemoveCamera(Camera* camera) {
   std::erase(_cameras, camera);
   std::erase(_sorted, camera);
   _offscreen.erase(camera);
+  _stillKeys.erase(camera);
+  if (Window* w = Window::TryCurrent())
+    if (CopyCache* copies = w->Copies()) copies->DropLayer(camera);
 }
 
 const std::vector<Camera*>& Renderer::Cameras() {
@@ -196,23 +200,26 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
                       : scene                                      ? scene->Settings.Background
                                                                    : Core::Color::Black();
   SDL_Color c = RenderContext::ToSdl(clear);
-  if (offscreen) {
-    if (camera.ClearFlags == CameraClear::Nothing) c = {0, 0, 0, 0};
-    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(sdl);
-  } else {
+  const bool wholeOutput = sdlRect.x <= 0 && sdlRect.y <= 0 && sdlRect.w >= width && sdlRect.h >= height;
+  auto clearView = [&] {
+    if (offscreen) {
+      if (camera.ClearFlags == CameraClear::Nothing) c = {0, 0, 0, 0};
+      SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+      SDL_RenderClear(sdl);
+      return;
+    }
     SDL_RenderSetClipRect(sdl, &sdlRect);
     if (camera.ClearFlags != CameraClear::Nothing) {
       SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 255);
       // A clear ignores the clip rectangle but is the fastest fill on every backend.
-      if (sdlRect.x <= 0 && sdlRect.y <= 0 && sdlRect.w >= width && sdlRect.h >= height) {
+      if (wholeOutput) {
         SDL_RenderClear(sdl);
       } else {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(sdl, &sdlRect);
       }
     }
-  }
+  };
 
   Core::Rect viewRect = offscreen ? Core::Rect{0, 0, static_cast<float>(rw), static_cast<float>(rh)} : rect;
   float outputHeight = offscreen ? static_cast<float>(rh) : static_cast<float>(height);
@@ -240,10 +247,17 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
   });
 
   const FogSettings* fog = scene && scene->Settings.Fog.Enabled ? &scene->Settings.Fog : nullptr;
+  size_t flat = 0;
+  Window* window = Window::TryCurrent();
+  CopyCache* copies = window && window->SdlRenderer() == sdl ? window->Copies() : nullptr;
+  if (copies && _cachedDrawing && !offscreen && wholeOutput && camera.ClearFlags != CameraClear::Nothing)
+    flat = DrawFlattened(camera, view, fog, c, *copies, sdl, width, height);
+  if (flat == 0) clearView();
   {
     RenderContext context(sdl, offscreen ? rw : width, static_cast<int>(outputHeight));
     WorldDrawContext draw(context, view, fog);
-    for (const Visible& v : _visible) {
+    for (size_t i = flat; i < _visible.size(); ++i) {
+      const Visible& v = _visible[i];
       if (v.R->_rendererIndex < 0) continue;  // disabled by an earlier draw
       try {
         v.R->Draw(draw);
@@ -283,6 +297,70 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
     SDL_SetTextureBlendMode(t, camera.ClearFlags == CameraClear::Nothing ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderCopy(sdl, t, nullptr, &sdlRect);
   }
+}
+
+namespace {
+void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+void MixFloats(uint64_t& h, std::initializer_list<float> values) {
+  for (float f : values) Mix(h, std::bit_cast<uint32_t>(f));
+}
+}  // namespace
+
+size_t Renderer::DrawFlattened(Camera& camera, const CameraView& view, const FogSettings* fog, SDL_Color clear,
+                               CopyCache& copies, SDL_Renderer* sdl, int width, int height) {
+  // Everything the camera and the scene put behind the leading renderers that have not
+  // changed since the last frame: those renderers are drawn once into an opaque layer,
+  // which is then copied as it is until one of them, the view or the fog changes.
+  uint64_t h = 0;
+  MixFloats(h, {view.Position.x, view.Position.y, view.Position.z, view.Forward.x, view.Forward.y, view.Forward.z,
+                view.Up.x, view.Up.y, view.Up.z, view.Focal, view.Aspect, view.OrthographicSize, view.Near, view.Far,
+                view.PixelRect.x, view.PixelRect.y, view.PixelRect.width, view.PixelRect.height});
+  Mix(h, view.Orthographic);
+  Mix(h, uint64_t(clear.r) << 16 | uint64_t(clear.g) << 8 | clear.b);
+  if (fog) MixFloats(h, {fog->Color.r, fog->Color.g, fog->Color.b, fog->Start, fog->End});
+  Mix(h, uint64_t(width) << 32 | uint32_t(height));
+  std::vector<uint64_t>& last = _stillKeys[&camera];
+  _keys.clear();
+  for (const Visible& v : _visible) {
+    uint64_t key = 0;
+    if (!v.R->StillKey(key)) break;
+    Mix(h, reinterpret_cast<uintptr_t>(v.R));
+    Mix(h, key);
+    _keys.push_back(h);
+  }
+  size_t stable = 0;
+  while (stable < _keys.size() && stable < last.size() && _keys[stable] == last[stable]) ++stable;
+  last.swap(_keys);
+  if (stable == 0) return 0;
+  CopyCache::Layer* layer = copies.GetLayer(&camera, width, height);
+  if (!layer) return 0;
+  if (layer->Key != last[stable - 1] || layer->Count != stable) {
+    if (SDL_SetRenderTarget(sdl, layer->Texture) != 0) return 0;
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(sdl);
+    {
+      RenderContext context(sdl, width, height);
+      WorldDrawContext draw(context, view, fog);
+      for (size_t i = 0; i < stable; ++i) {
+        try {
+          _visible[i].R->Draw(draw);
+        } catch (const std::exception& e) {
+          Core::Log::Exception(e, "drawing '" + _visible[i].R->GetSceneObject().Name() + "'");
+        }
+      }
+      context.Flush();
+      _stats.Quads += draw.Quads();
+      _stats.DrawCalls += context.DrawCalls();
+    }
+    SDL_SetRenderTarget(sdl, nullptr);
+    layer->Key = last[stable - 1];
+    layer->Count = stable;
+  }
+  SDL_RenderSetClipRect(sdl, nullptr);
+  SDL_RenderCopy(sdl, layer->Texture, nullptr, nullptr);
+  ++_stats.DrawCalls;
+  return stable;
 }
 
 void Renderer::RunCaptures(SDL_Renderer* sdl, int width, int height) {

@@ -30,7 +30,10 @@
 namespace Engine {
 
 class Camera;
+class CopyCache;
 class RenderContext;
+struct CameraView;
+struct FogSettings;
 class Texture;
 class WorldRenderer;
 
@@ -107,6 +110,10 @@ class Renderer {
   void Render();
   void RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int height);
   void RunCaptures(SDL_Renderer* sdl, int width, int height);
+  // Draws the leading visible renderers that are as they were last frame from a layer;
+  // returns how many (0: none, and nothing was drawn).
+  size_t DrawFlattened(Camera& camera, const CameraView& view, const FogSettings* fog, SDL_Color clear,
+                       CopyCache& copies, SDL_Renderer* sdl, int width, int height);
   void SortCameras();
 
   uint32_t _hook = 0;
@@ -122,6 +129,8 @@ class Renderer {
   PassId _nextPassId = 1;
   std::vector<Capture> _captures;
   std::map<Camera*, Offscreen> _offscreen;
+  std::map<Camera*, std::vector<uint64_t>> _stillKeys;  // prefix keys of the visible renderers last frame
+  std::vector<uint64_t> _keys;
   std::vector<Visible> _visible;
   RenderImage _captureImage;
   FrameStats _stats;

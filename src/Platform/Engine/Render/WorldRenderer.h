@@ -69,6 +69,10 @@ class WorldRenderer : public Component {
   // World bounds of what would be drawn; false when there is nothing to draw.
   virtual bool WorldBounds(Bounds& out) = 0;
   virtual void Draw(WorldDrawContext& context) = 0;
+  // What is drawn, as a number that changes whenever the drawing would (a move, a new
+  // colour or picture); false for renderers that change on their own (particles). Lets
+  // the renderer keep unchanging layers flattened.
+  virtual bool StillKey(uint64_t& key) { return false; }
 
   void OnEnable() override;
   void OnDisable() override;
