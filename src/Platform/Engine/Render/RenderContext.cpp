@@ -127,8 +127,10 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v, SDL_Color
   if (_copies && !fog) {
     // A texture of one colour stretched is a fill (plain UI quads, wipe bars).
     if (auto u = _copies->UniformColor(texture)) {
-      FillSdlRect(dst, {Uint8(u->r * c.r / 255), Uint8(u->g * c.g / 255), Uint8(u->b * c.b / 255),
-                        Uint8(u->a * c.a / 255)});
+      // Every pixel whose centre it covers, as its stretched copy would have been drawn.
+      const float left = std::round(dst.x), top = std::round(dst.y);
+      FillSdlRect({left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top},
+                  {Uint8(u->r * c.r / 255), Uint8(u->g * c.g / 255), Uint8(u->b * c.b / 255), Uint8(u->a * c.a / 255)});
       return true;
     }
   }
