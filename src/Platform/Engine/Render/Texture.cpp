@@ -19,6 +19,7 @@ std::vector<Texture*>& LiveTextures() {
 Texture::Texture() { LiveTextures().push_back(this); }
 
 Texture::~Texture() {
+  _software = false;  // no pixels to keep
   DropGpu();
   if (_surface) SDL_FreeSurface(_surface);
   auto& live = LiveTextures();
@@ -41,6 +42,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
   t->_surface = rgba;
   t->_width = rgba->w;
   t->_height = rgba->h;
+  t->_releasable = true;
   return t;
 }
 
@@ -64,7 +66,9 @@ std::shared_ptr<Texture> Texture::CreateBlank(int width, int height, std::string
     Core::Log::Error("Texture '{}' ({}x{}) could not be made: {}", name, width, height, SDL_GetError());
     return Placeholder(std::move(name));
   }
-  return FromSurface(s, std::move(name));
+  auto t = FromSurface(s, std::move(name));
+  t->_releasable = false;  // its owner draws into the surface
+  return t;
 }
 
 std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height, std::string name) {
@@ -76,7 +80,27 @@ std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height, std:
   return t;
 }
 
+SDL_Surface* Texture::Surface() const {
+  if (!_surface) RestoreSurface();
+  return _surface;
+}
+
+void Texture::RestoreSurface() const {
+  if (_surface || !_gpu || !_software) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!s || SDL_LockTexture(_gpu, nullptr, &pixels, &pitch) != 0) {
+    if (s) SDL_FreeSurface(s);
+    return;
+  }
+  SDL_ConvertPixels(_width, _height, SDL_PIXELFORMAT_ARGB8888, pixels, pitch, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+  SDL_UnlockTexture(_gpu);
+  _surface = s;
+}
+
 void Texture::DropGpu() {
+  RestoreSurface();
   CopyCache::ForgetSource(_gpu);
   CopyCache::ForgetSource(_silhouette);
   if (_gpu) SDL_DestroyTexture(_gpu);
@@ -134,7 +158,13 @@ SDL_Texture* Texture::GpuTexture(SDL_Renderer* renderer) {
     // their channel order on every backend; SDL converts where a backend lacks the format.
     _gpu = _software ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _width, _height)
                      : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height);
-    if (_gpu) Upload();
+    if (_gpu) {
+      Upload();
+      if (_software && _releasable) {
+        SDL_FreeSurface(_surface);
+        _surface = nullptr;
+      }
+    }
   } else {
     return nullptr;
   }
@@ -150,8 +180,9 @@ SDL_Texture* Texture::GpuTexture(SDL_Renderer* renderer) {
 }
 
 SDL_Texture* Texture::SilhouetteTexture(SDL_Renderer* renderer) {
-  if (!_surface || !GpuTexture(renderer)) return nullptr;
+  if (!GpuTexture(renderer)) return nullptr;
   if (_silhouette) return _silhouette;
+  if (!Surface()) return nullptr;
   SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, _surface->w, _surface->h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!white) return nullptr;
   // RGBA32 is R,G,B,A in memory on every platform.

@@ -36,8 +36,10 @@ class Texture {
   int Height() const { return _height; }
   bool IsPlaceholder() const { return _placeholder; }
   bool IsRenderTarget() const { return _target; }
-  // RGBA32 pixels; nullptr only for render targets.
-  SDL_Surface* Surface() const { return _surface; }
+  // RGBA32 pixels; nullptr only for render targets. A loaded picture on the software
+  // renderer keeps its pixels there alone once uploaded; asking for them makes the
+  // surface again.
+  SDL_Surface* Surface() const;
   // The surface changed: the GPU copy is refreshed on its next use.
   void MarkPixelsChanged() {
     _pixelsChanged = true;
@@ -63,6 +65,7 @@ class Texture {
   Texture();
   void DropGpu();
   void Upload();
+  void RestoreSurface() const;
 
   std::string _name;
   int _width = 0, _height = 0;
@@ -72,7 +75,8 @@ class Texture {
   bool _pixelsChanged = false;
   bool _software = false;  // _gpu is ARGB8888 on a software renderer
   uint64_t _version = 0;
-  SDL_Surface* _surface = nullptr;
+  bool _releasable = false;  // a loaded picture: its surface goes once the software copy holds it
+  mutable SDL_Surface* _surface = nullptr;
   SDL_Texture* _gpu = nullptr;
   SDL_Texture* _silhouette = nullptr;
   SDL_Renderer* _gpuOwner = nullptr;
