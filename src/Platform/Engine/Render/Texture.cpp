@@ -4,6 +4,7 @@
 #include "Platform/Engine/Render/CopyCache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace Engine {
@@ -97,6 +98,34 @@ void Texture::RestoreSurface() const {
   SDL_ConvertPixels(_width, _height, SDL_PIXELFORMAT_ARGB8888, pixels, pitch, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
   SDL_UnlockTexture(_gpu);
   _surface = s;
+}
+
+void Texture::WritePixels(SDL_Surface* pixels, const SDL_Rect& at) {
+  if (!_surface && _gpu && _software) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+    void* dst = nullptr;
+    int pitch = 0;
+    SDL_Rect r{at.x, at.y, std::min(at.w, argb ? argb->w : 0), std::min(at.h, argb ? argb->h : 0)};
+    if (argb && r.w > 0 && r.h > 0 && SDL_LockTexture(_gpu, &r, &dst, &pitch) == 0) {
+      for (int y = 0; y < r.h; ++y)
+        std::memcpy(static_cast<uint8_t*>(dst) + y * pitch, static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch,
+                    static_cast<size_t>(r.w) * 4);
+      SDL_UnlockTexture(_gpu);
+      CopyCache::ForgetSource(_gpu);
+      ++_version;
+    }
+    if (argb) SDL_FreeSurface(argb);
+    return;
+  }
+  SDL_Surface* surface = Surface();
+  if (!surface) return;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetSurfaceBlendMode(pixels, &mode);
+  SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+  SDL_Rect r = at;
+  SDL_BlitSurface(pixels, nullptr, surface, &r);
+  SDL_SetSurfaceBlendMode(pixels, mode);
+  MarkPixelsChanged();
 }
 
 void Texture::DropGpu() {

@@ -45,6 +45,11 @@ class Texture {
     _pixelsChanged = true;
     ++_version;
   }
+  // Copies `pixels` (any format, unblended) into the texture at `at`; on the software
+  // renderer straight into its copy when the surface is not kept.
+  void WritePixels(SDL_Surface* pixels, const SDL_Rect& at);
+  // A blank texture written only through WritePixels need not keep its surface either.
+  void SetPixelsReleasable() { _releasable = true; }
   // Counts pixel changes, for caches of what was drawn from the texture.
   uint64_t Version() const { return _version; }
 
