@@ -60,8 +60,15 @@ size_t CopyCache::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
+namespace {
+uint64_t gContentGeneration = 0;
+}
+
+uint64_t CopyCache::ContentGeneration() { return gContentGeneration; }
+
 void CopyCache::ForgetSource(SDL_Texture* source) {
   if (!source) return;
+  ++gContentGeneration;
   for (CopyCache* c : LiveCaches()) c->Forget(source);
 }
 

@@ -82,8 +82,10 @@ class CopyCache {
   size_t Bytes() const { return _bytes; }
   size_t Count() const { return _entries.size(); }
 
-  // Drops what was made from `source` in every cache.
+  // Drops what was made from `source` in every cache; also counts as a change of what
+  // textures hold (ContentGeneration).
   static void ForgetSource(SDL_Texture* source);
+  static uint64_t ContentGeneration();
 
  private:
   struct Key {

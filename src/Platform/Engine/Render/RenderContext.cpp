@@ -26,11 +26,20 @@ RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height)
 }
 
 RenderContext::~RenderContext() {
+  if (_hashing) return;
   Flush();
   if (!_clips.empty() && _renderer) SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+void RenderContext::HashBytes(const void* data, size_t size) {
+  // FNV-1a, 64 bits.
+  const auto* p = static_cast<const unsigned char*>(data);
+  if (_hash == 0) _hash = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) _hash = (_hash ^ p[i]) * 1099511628211ull;
+}
+
 SDL_Renderer* RenderContext::Sdl() {
+  if (_hashing) _unhashable = true;
   Flush();
   return _renderer;
 }
@@ -321,6 +330,12 @@ bool RenderContext::TryCopyTurned(SDL_Texture* texture, const SDL_Vertex* v) {
 
 void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                            int indexCount) {
+  if (_hashing) {
+    HashBytes(&texture, sizeof texture);
+    HashBytes(vertices, sizeof(SDL_Vertex) * static_cast<size_t>(vertexCount));
+    HashBytes(indices, sizeof(int) * static_cast<size_t>(indexCount));
+    return;
+  }
   if (_software && vertexCount == 4 && indexCount == 6 && IsSplitQuad(vertices, indices) &&
       (TryCopy(texture, vertices) ||
        (_copies && _turnedCopies && TryCopyTurned(texture, vertices))))
@@ -440,6 +455,11 @@ std::optional<Core::Rect> RenderContext::Clip() const {
 }
 
 void RenderContext::ApplyClip() {
+  if (_hashing) {
+    Core::Rect r = _clips.empty() ? Core::Rect{-1, -1, -1, -1} : _clips.back();
+    HashBytes(&r, sizeof r);
+    return;
+  }
   if (!_renderer) return;
   if (_clips.empty()) {
     SDL_RenderSetClipRect(_renderer, nullptr);

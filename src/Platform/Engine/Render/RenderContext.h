@@ -65,6 +65,13 @@ class RenderContext {
   // The current clip rectangle, or none.
   std::optional<Core::Rect> Clip() const;
 
+  // Hashing instead of drawing: every draw only goes into Hash(), so the renderer can tell
+  // whether the passes would draw what they drew last frame. A pass that asks for Sdl()
+  // makes the frame unhashable.
+  void BeginHashing() { _hashing = true; }
+  uint64_t Hash() const { return _hash; }
+  bool Hashable() const { return !_unhashable; }
+
   // Batches sent so far through this context.
   int DrawCalls() const { return _drawCalls; }
 
@@ -101,6 +108,9 @@ class RenderContext {
   bool _software = false;  // SDL's software renderer: upright quads go out as copies
   CopyCache* _copies = nullptr;  // the window's, on the software renderer
   bool _turnedCopies = false;    // inside SubmitPictureQuad
+  bool _hashing = false, _unhashable = false;
+  uint64_t _hash = 0;
+  void HashBytes(const void* data, size_t size);
 };
 
 }  // namespace Engine

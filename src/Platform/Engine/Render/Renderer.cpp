@@ -19,6 +19,13 @@
 
 namespace Engine {
 
+namespace {
+void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+void MixFloats(uint64_t& h, std::initializer_list<float> values) {
+  for (float f : values) Mix(h, std::bit_cast<uint32_t>(f));
+}
+}  // namespace
+
 Renderer::Renderer() {
   _hook = Application::Current().AddHook(FramePhase::Render, [this] { Render(); });
 }
@@ -106,10 +113,13 @@ void Renderer::RemoveRenderer(WorldRenderer* r) {
 }
 
 void Renderer::Render() {
-  _stats = {};
-  Window* window = Window::TryCurrent();
-  SDL_Renderer* sdl = window ? window->SdlRenderer() : nullptr;
-  if (!sdl) return;
+  Window* current = Window::TryCurrent();
+  SDL_Renderer* sdl = current ? current->SdlRenderer() : nullptr;
+  if (!sdl) {
+    _stats = {};
+    _frameKey = 0;
+    return;
+  }
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(sdl, &width, &height);
   SDL_SetRenderTarget(sdl, nullptr);
@@ -117,6 +127,16 @@ void Renderer::Render() {
 
   // Cameras may change depth at any time; drawing order is taken fresh each frame.
   SortCameras();
+  // Nothing to draw that was not drawn last frame: the target still holds that image.
+  Window* window = current;
+  if (window->Copies() && _cachedDrawing && SameAsLastFrame(sdl, width, height)) {
+    _stats = _lastDrawn;
+    RunCaptures(sdl, width, height);
+    SDL_RenderPresent(sdl);
+    window->Copies()->EndFrame();
+    return;
+  }
+  _stats = {};
   const Camera* first = nullptr;
   for (Camera* c : _sorted)
     if (c->IsActiveAndEnabled()) {
@@ -158,6 +178,7 @@ void Renderer::Render() {
   RunCaptures(sdl, width, height);
   SDL_RenderPresent(sdl);
   if (CopyCache* copies = window->Copies()) copies->EndFrame();
+  _lastDrawn = _stats;
 
   if (_renderersDirty) {
     size_t w = 0;
@@ -171,6 +192,89 @@ void Renderer::Render() {
     _serials.resize(w);
     _renderersDirty = false;
   }
+}
+
+bool Renderer::SameAsLastFrame(SDL_Renderer* sdl, int width, int height) {
+  // Everything that would be drawn, as keys: the cameras' views and what they see, and
+  // every draw of the passes (run without drawing).
+  uint64_t h = CopyCache::ContentGeneration();
+  Mix(h, uint64_t(width) << 32 | uint32_t(height));
+  World* world = World::TryCurrent();
+  Scene* scene = world ? &world->ActiveScene() : nullptr;
+  const FogSettings* fog = scene && scene->Settings.Fog.Enabled ? &scene->Settings.Fog : nullptr;
+  const int culled = _stats.Culled;
+  bool still = true;
+  for (Camera* c : _sorted) {
+    if (!still) break;
+    if (!c->IsActiveAndEnabled()) continue;
+    if (c->HasPostRenderHook()) {
+      still = false;
+      break;
+    }
+    const Core::Rect& vp = c->Viewport;
+    Core::Rect rect{vp.x * width, vp.y * height, vp.width * width, vp.height * height};
+    CameraView view(*c, rect, static_cast<float>(height));
+    Core::Color clear = c->ClearFlags == CameraClear::SolidColor ? c->BackgroundColor
+                        : scene                                  ? scene->Settings.Background
+                                                                 : Core::Color::Black();
+    Mix(h, reinterpret_cast<uintptr_t>(c));
+    Mix(h, static_cast<uint64_t>(c->ClearFlags));
+    Mix(h, ViewKey(view, fog, RenderContext::ToSdl(clear), width, height));
+    CollectVisible(*c, view);
+    for (const Visible& v : _visible) {
+      uint64_t key = 0;
+      if (!v.R->StillKey(key)) {
+        still = false;
+        break;
+      }
+      Mix(h, reinterpret_cast<uintptr_t>(v.R));
+      Mix(h, key);
+    }
+  }
+  _stats.Culled = culled;
+  if (still) {
+    std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
+    RenderContext context(sdl, width, height);
+    context.BeginHashing();
+    size_t count = _passes.size();
+    for (size_t i = 0; i < count && context.Hashable(); ++i) {
+      auto fn = _passes[i].Fn;
+      if (!fn) continue;
+      try {
+        fn(context);
+      } catch (const std::exception&) {
+        still = false;  // reported when the frame is drawn
+      }
+    }
+    still = still && context.Hashable();
+    Mix(h, context.Hash());
+  }
+  const bool same = still && _frameKey != 0 && h == _frameKey;
+  _frameKey = still ? h : 0;
+  return same;
+}
+
+void Renderer::CollectVisible(const Camera& camera, const CameraView& view) {
+  // What this camera sees; everything else costs one bounds test.
+  _visible.clear();
+  const uint32_t mask = camera.CullingMask;
+  for (size_t i = 0; i < _renderers.size(); ++i) {
+    WorldRenderer* r = _renderers[i];
+    if (!r || !((mask >> r->GetSceneObject().Layer()) & 1u)) continue;
+    Bounds b;
+    if (!r->WorldBounds(b)) continue;
+    if (!view.Sees(b)) {
+      ++_stats.Culled;
+      continue;
+    }
+    long key = std::lround(static_cast<double>(view.DepthOf(b.Center())) * 1000.0);
+    _visible.push_back({r, key, r->SortingOrder, _serials[i]});
+  }
+  std::sort(_visible.begin(), _visible.end(), [](const Visible& a, const Visible& b) {
+    if (a.DepthKey != b.DepthKey) return a.DepthKey > b.DepthKey;
+    if (a.Order != b.Order) return a.Order < b.Order;
+    return a.Serial < b.Serial;
+  });
 }
 
 void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int height) {
@@ -225,26 +329,7 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
   float outputHeight = offscreen ? static_cast<float>(rh) : static_cast<float>(height);
   CameraView view(camera, viewRect, outputHeight);
 
-  // Collect what this camera sees; everything else costs one bounds test.
-  _visible.clear();
-  const uint32_t mask = camera.CullingMask;
-  for (size_t i = 0; i < _renderers.size(); ++i) {
-    WorldRenderer* r = _renderers[i];
-    if (!r || !((mask >> r->GetSceneObject().Layer()) & 1u)) continue;
-    Bounds b;
-    if (!r->WorldBounds(b)) continue;
-    if (!view.Sees(b)) {
-      ++_stats.Culled;
-      continue;
-    }
-    long key = std::lround(static_cast<double>(view.DepthOf(b.Center())) * 1000.0);
-    _visible.push_back({r, key, r->SortingOrder, _serials[i]});
-  }
-  std::sort(_visible.begin(), _visible.end(), [](const Visible& a, const Visible& b) {
-    if (a.DepthKey != b.DepthKey) return a.DepthKey > b.DepthKey;
-    if (a.Order != b.Order) return a.Order < b.Order;
-    return a.Serial < b.Serial;
-  });
+  CollectVisible(camera, view);
 
   const FogSettings* fog = scene && scene->Settings.Fog.Enabled ? &scene->Settings.Fog : nullptr;
   size_t flat = 0;
@@ -299,18 +384,7 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
   }
 }
 
-namespace {
-void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
-void MixFloats(uint64_t& h, std::initializer_list<float> values) {
-  for (float f : values) Mix(h, std::bit_cast<uint32_t>(f));
-}
-}  // namespace
-
-size_t Renderer::DrawFlattened(Camera& camera, const CameraView& view, const FogSettings* fog, SDL_Color clear,
-                               CopyCache& copies, SDL_Renderer* sdl, int width, int height) {
-  // Everything the camera and the scene put behind the leading renderers that have not
-  // changed since the last frame: those renderers are drawn once into an opaque layer,
-  // which is then copied as it is until one of them, the view or the fog changes.
+uint64_t Renderer::ViewKey(const CameraView& view, const FogSettings* fog, SDL_Color clear, int width, int height) {
   uint64_t h = 0;
   MixFloats(h, {view.Position.x, view.Position.y, view.Position.z, view.Forward.x, view.Forward.y, view.Forward.z,
                 view.Up.x, view.Up.y, view.Up.z, view.Focal, view.Aspect, view.OrthographicSize, view.Near, view.Far,
@@ -319,6 +393,15 @@ size_t Renderer::DrawFlattened(Camera& camera, const CameraView& view, const Fog
   Mix(h, uint64_t(clear.r) << 16 | uint64_t(clear.g) << 8 | clear.b);
   if (fog) MixFloats(h, {fog->Color.r, fog->Color.g, fog->Color.b, fog->Start, fog->End});
   Mix(h, uint64_t(width) << 32 | uint32_t(height));
+  return h;
+}
+
+size_t Renderer::DrawFlattened(Camera& camera, const CameraView& view, const FogSettings* fog, SDL_Color clear,
+                               CopyCache& copies, SDL_Renderer* sdl, int width, int height) {
+  // Everything the camera and the scene put behind the leading renderers that have not
+  // changed since the last frame: those renderers are drawn once into an opaque layer,
+  // which is then copied as it is until one of them, the view or the fog changes.
+  uint64_t h = ViewKey(view, fog, clear, width, height);
   std::vector<uint64_t>& last = _stillKeys[&camera];
   _keys.clear();
   for (const Visible& v : _visible) {

@@ -64,7 +64,10 @@ class Renderer {
   RenderImage DrawNow();
   // On by default. Off, every draw goes to SDL as it is: no cached copies on the software
   // renderer, no flattened layers (the plain path the cached one is checked against).
-  void SetCachedDrawing(bool on) { _cachedDrawing = on; }
+  void SetCachedDrawing(bool on) {
+    _cachedDrawing = on;
+    _frameKey = 0;
+  }
   bool CachedDrawing() const { return _cachedDrawing; }
 
   // Enabled, active cameras in drawing order (as of the last frame, plus new ones).
@@ -110,6 +113,10 @@ class Renderer {
   void Render();
   void RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int height);
   void RunCaptures(SDL_Renderer* sdl, int width, int height);
+  void CollectVisible(const Camera& camera, const CameraView& view);
+  // On the software renderer with cached drawing: this frame would be the last one again.
+  bool SameAsLastFrame(SDL_Renderer* sdl, int width, int height);
+  static uint64_t ViewKey(const CameraView& view, const FogSettings* fog, SDL_Color clear, int width, int height);
   // Draws the leading visible renderers that are as they were last frame from a layer;
   // returns how many (0: none, and nothing was drawn).
   size_t DrawFlattened(Camera& camera, const CameraView& view, const FogSettings* fog, SDL_Color clear,
@@ -134,6 +141,8 @@ class Renderer {
   std::vector<Visible> _visible;
   RenderImage _captureImage;
   FrameStats _stats;
+  FrameStats _lastDrawn;
+  uint64_t _frameKey = 0;  // what the last frame drew (0: not known)
   bool _cachedDrawing = true;
 };
 
