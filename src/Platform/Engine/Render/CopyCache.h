@@ -73,7 +73,8 @@ class CopyCache {
     uint64_t Key = 0;
     size_t Count = 0;
   };
-  Layer* GetLayer(const void* owner, int width, int height);
+  // `streaming`: filled by locking it (a snapshot of the target), else a render target.
+  Layer* GetLayer(const void* owner, int width, int height, bool streaming = false);
   void DropLayer(const void* owner);
 
   // Call once per frame: drops idle entries.

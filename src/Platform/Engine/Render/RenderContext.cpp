@@ -31,6 +31,15 @@ RenderContext::~RenderContext() {
   if (!_clips.empty() && _renderer) SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+void RenderContext::Finish() {
+  Flush();
+  if (_snapshot) {
+    auto snapshot = std::move(_snapshot);
+    _snapshot = nullptr;
+    snapshot();
+  }
+}
+
 void RenderContext::HashBytes(const void* data, size_t size) {
   // FNV-1a, 64 bits.
   const auto* p = static_cast<const unsigned char*>(data);
@@ -86,8 +95,45 @@ bool RenderContext::CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst
   return true;
 }
 
+bool RenderContext::BlendFillDirect(const SDL_FRect& rect, SDL_Color c) {
+  // SDL blends a fill pixel by pixel with three multiplications and divisions per channel;
+  // the same sums from a table of 256 entries per channel cost a fraction of that.
+  Window* window = Window::TryCurrent();
+  SDL_Surface* target = window && window->SdlRenderer() == _renderer ? window->SoftwareTarget() : nullptr;
+  if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetRenderTarget(_renderer)) return false;
+  SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.w), static_cast<int>(rect.h)};
+  SDL_Rect bounds{0, 0, target->w, target->h};
+  if (!SDL_IntersectRect(&r, &bounds, &r)) return true;
+  if (!_clips.empty()) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(_renderer, &clip);
+    if (!SDL_IntersectRect(&r, &clip, &r)) return true;
+  }
+  SDL_RenderFlush(_renderer);  // what SDL has queued lands first
+  const unsigned inva = 255u - c.a;
+  Uint8 lut[4][256];
+  const unsigned add[4] = {c.b * c.a / 255u, c.g * c.a / 255u, c.r * c.a / 255u, c.a};
+  for (int ch = 0; ch < 4; ++ch)
+    for (unsigned v = 0; v < 256; ++v) lut[ch][v] = static_cast<Uint8>(inva * v / 255u + add[ch]);
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch) + r.x;
+    for (int x = 0; x < r.w; ++x) {
+      Uint32 p = row[x];
+      row[x] = Uint32(lut[0][p & 255]) | Uint32(lut[1][(p >> 8) & 255]) << 8 | Uint32(lut[2][(p >> 16) & 255]) << 16 |
+               Uint32(lut[3][p >> 24]) << 24;
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
 void RenderContext::FillSdlRect(const SDL_FRect& rect, SDL_Color c) {
   Flush();
+  if (_copies && c.a != 255 && c.a != 0 && BlendFillDirect(rect, c)) {
+    ++_drawCalls;
+    return;
+  }
   // Opaque fills are plain stores; blending costs several times more per pixel.
   SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
@@ -334,8 +380,17 @@ void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int
     HashBytes(&texture, sizeof texture);
     HashBytes(vertices, sizeof(SDL_Vertex) * static_cast<size_t>(vertexCount));
     HashBytes(indices, sizeof(int) * static_cast<size_t>(indexCount));
+    if (_submitKeys) _submitKeys->push_back(_hash);
     return;
   }
+  const size_t index = _submits++;
+  if (_snapshot && index == _snapshotAt) {
+    Flush();
+    auto snapshot = std::move(_snapshot);
+    _snapshot = nullptr;
+    snapshot();
+  }
+  if (index < _skip) return;
   if (_software && vertexCount == 4 && indexCount == 6 && IsSplitQuad(vertices, indices) &&
       (TryCopy(texture, vertices) ||
        (_copies && _turnedCopies && TryCopyTurned(texture, vertices))))

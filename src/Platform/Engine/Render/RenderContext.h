@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -68,7 +69,19 @@ class RenderContext {
   // Hashing instead of drawing: every draw only goes into Hash(), so the renderer can tell
   // whether the passes would draw what they drew last frame. A pass that asks for Sdl()
   // makes the frame unhashable.
-  void BeginHashing() { _hashing = true; }
+  void BeginHashing(std::vector<uint64_t>* keysAfterEachSubmit = nullptr) {
+    _hashing = true;
+    _submitKeys = keysAfterEachSubmit;
+  }
+  // Drawing over a kept image of the first `count` submits: those are not drawn again.
+  void SkipSubmits(size_t count) { _skip = count; }
+  // Calls `snapshot` (with every earlier draw sent) just before submit number `index`, or
+  // at Finish when there are no more.
+  void SnapshotBefore(size_t index, std::function<void()> snapshot) {
+    _snapshotAt = index;
+    _snapshot = std::move(snapshot);
+  }
+  void Finish();
   uint64_t Hash() const { return _hash; }
   bool Hashable() const { return !_unhashable; }
 
@@ -96,6 +109,7 @@ class RenderContext {
   bool CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, bool flipX, bool flipY, SDL_Color tint,
                   SDL_Color fogAdd);
   void FillSdlRect(const SDL_FRect& rect, SDL_Color color);
+  bool BlendFillDirect(const SDL_FRect& rect, SDL_Color color);
   void SubmitClipped(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices, int indexCount);
 
   SDL_Renderer* _renderer;
@@ -110,6 +124,9 @@ class RenderContext {
   bool _turnedCopies = false;    // inside SubmitPictureQuad
   bool _hashing = false, _unhashable = false;
   uint64_t _hash = 0;
+  std::vector<uint64_t>* _submitKeys = nullptr;
+  size_t _submits = 0, _skip = 0, _snapshotAt = 0;
+  std::function<void()> _snapshot;
   void HashBytes(const void* data, size_t size);
 };
 

@@ -104,6 +104,12 @@ bool Window::CreateHeadless(int width, int height) {
   return true;
 }
 
+SDL_Surface* Window::SoftwareTarget() const {
+  if (!_copies) return nullptr;
+  if (_headless) return _surface;
+  return _window ? SDL_GetWindowSurface(_window) : nullptr;
+}
+
 void Window::Destroy() {
   _copies.reset();
   if (_renderer) {

@@ -48,6 +48,8 @@ class Window {
   bool IsOpen() const { return _renderer != nullptr; }
   bool IsHeadless() const { return _headless; }
   SDL_Renderer* SdlRenderer() const { return _renderer; }
+  // The surface SDL's software renderer draws the screen into (nullptr on a GPU renderer).
+  SDL_Surface* SoftwareTarget() const;
   // Scaled copies for the software renderer (nullptr on a GPU renderer).
   CopyCache* Copies() const { return _copies.get(); }
   SDL_Window* SdlWindow() const { return _window; }
