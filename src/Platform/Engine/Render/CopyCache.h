@@ -27,7 +27,7 @@ namespace Engine {
 
 class CopyCache {
  public:
-  static constexpr size_t kBudgetBytes = 6u << 20;
+  static constexpr size_t kBudgetBytes = 4u << 20;
   static constexpr size_t kMaxCopyBytes = 4u << 20;
   static constexpr uint64_t kMaxIdleFrames = 90;
 
