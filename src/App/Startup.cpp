@@ -1,14 +1,18 @@
 #include "App/Startup.h"
 
+#include "App/GameTypes.h"
 #include "GameLogic/App/GameApp.h"
-#include "GameLogic/Gameplay/GameplayTypes.h"
-#include "GameLogic/Screens/ScreenTypes.h"
+#include "GameLogic/App/GameModule.h"
+#include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/RectWipeTransitionUI.h"
+#include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Application.h"
 #include "Platform/Engine/Input/Input.h"
-#include "Platform/Engine/Physics/Physics.h"
-#include "Platform/Engine/Render/RenderTypes.h"
 #include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/AudioModule.h"
@@ -16,7 +20,12 @@
 #include "Platform/Framework/Module.h"
 #include "Platform/Framework/ResourceModule.h"
 #include "Platform/Framework/RootModule.h"
+#include "Platform/Packages/BuiltInKey.h"
+#include "Platform/Packages/PackageConfig.h"
+#include "Platform/Packages/PackageManager.h"
+#include "Platform/Packages/Signing.h"
 #include "Platform/UI/UITypes.h"
+#include "Platform/Framework/UpdateDriver.h"
 
 #include <filesystem>
 
@@ -72,13 +81,55 @@ void InitSoundSettings() {
   Core::Log::Info("Init sound settings complete.");
 }
 
+bool InitResources(const Options& options) {
+  auto& resources = Framework::ModuleSystem::Get<Framework::ResourceModule>();
+  const auto& appOptions = Engine::Application::Current().Options();
+  std::string dataDir = appOptions.DataDirectory.empty() ? Core::DefaultDataDirectory() : appOptions.DataDirectory;
+  Packages::PackageConfig config = Packages::PackageConfig::LoadStandard(dataDir);
+  Framework::PlayMode mode = config.Mode;
+  if (options.PlayMode)
+    mode = static_cast<Framework::PlayMode>(*options.PlayMode);
+  else if (!options.AssetsDir.empty())
+    mode = Framework::PlayMode::EditorSimulate;  // --assets-dir means reading that folder
+  resources.SetPlayMode(mode);
+  resources.SetUpdatableWhilePlaying(config.UpdatableWhilePlaying);
+  resources.SetDownloadingMaxNumber(config.DownloadConcurrency);
+  resources.SetFailedTryAgain(config.DownloadRetries);
+  if (mode == Framework::PlayMode::EditorSimulate) {
+    resources.SetAssetRoot(FindAssetsDirectory(options));
+    return true;
+  }
+
+  Packages::PackageManagerOptions packageOptions;
+  packageOptions.PackageName = resources.DefaultPackageName();
+  packageOptions.BuiltInDirectory =
+      (fs::path(resources.BuiltInRoot()) / "packages" / resources.DefaultPackageName()).string();
+  packageOptions.ServerUrl = options.PackageServer.empty() ? config.ServerUrl : options.PackageServer;
+  packageOptions.AllowInsecureHttp = config.AllowInsecureHttp;
+  try {
+    packageOptions.PublicKey = config.PublicKeyFile.empty()
+                                   ? Packages::ParsePublicKeyHex(Packages::BuiltInPublicKeyHex())
+                                   : Packages::ReadPublicKeyFile(config.PublicKeyFile);
+  } catch (const std::exception& e) {
+    Core::Log::Fatal("The package public key is not usable: {}", e.what());
+    return false;
+  }
+  auto manager = std::make_shared<Packages::PackageManager>(packageOptions);
+  // Opened now: the first scene is read before the first frame.
+  Framework::PackageOperation opened = manager->Open(mode);
+  if (!opened.Succeeded) {
+    Core::Log::Fatal("The resource package could not be opened in {} mode: {}", Framework::PlayModeName(mode),
+                     opened.Error);
+    return false;
+  }
+  resources.SetPackageBackend(manager);
+  Core::Log::Info("Resources: {} mode, package {} version {}", Framework::PlayModeName(mode),
+                  resources.DefaultPackageName(), resources.GetPackageVersion());
+  return true;
+}
+
 bool StartGame(const Options& options, bool openWindow) {
-  Engine::RegisterRenderTypes();
-  Engine::RegisterPhysicsTypes();
-  UI::RegisterUITypes();
-  Framework::RootModule::RegisterType();
-  GameLogic::RegisterGameplayTypes();
-  GameLogic::RegisterScreenTypes();
+  App::RegisterGameTypes();
 
   Engine::WindowOptions window;
   window.Headless = options.Headless;
@@ -88,7 +139,8 @@ bool StartGame(const Options& options, bool openWindow) {
 
   auto& resources = Framework::ModuleSystem::Get<Framework::ResourceModule>();
   std::string assets = FindAssetsDirectory(options);
-  resources.SetAssetRoot(assets);
+  if (!InitResources(options)) return false;
+  if (resources.GetPlayMode() != Framework::PlayMode::EditorSimulate) assets = "the resource package";
   try {
     Engine::World::Current().LoadSceneNow("MainUI");
   } catch (const std::exception& e) {
@@ -98,6 +150,14 @@ bool StartGame(const Options& options, bool openWindow) {
   InitLanguageSettings();
   InitSoundSettings();
   return true;
+}
+
+void EnterRunDirectly() {
+  GameLogic::GameEventHelper::Init();
+  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
+  GameLogic::PlatformSdkMgr::Init();
+  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
+  GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
 }
 
 }  // namespace App

@@ -12,6 +12,14 @@ namespace App {
 // nothing is drawn but everything else runs (tests and measurements of the game logic).
 bool StartGame(const Options& options, bool openWindow = true);
 
+// The resource module's play mode and settings (flags, then towerstack.json), and in the
+// packaged modes the package manager, opened at once. False (logged) when it cannot open.
+bool InitResources(const Options& options);
+
+// --start-run: what the game logic's entry does, but straight into a run instead of
+// sign-in and menu.
+void EnterRunDirectly();
+
 // Stored settings read at launch ("Setting.Language", "Setting.MusicMuted", ...).
 void InitLanguageSettings();
 void InitSoundSettings();

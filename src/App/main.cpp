@@ -40,15 +40,6 @@ Core::LogLevel ParseLevel(const std::string& name) {
   return Core::LogLevel::Info;
 }
 
-// --start-run: what the entry does, but straight into a run instead of sign-in and menu.
-void EnterRunDirectly() {
-  GameLogic::GameEventHelper::Init();
-  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
-  GameLogic::PlatformSdkMgr::Init();
-  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
-  GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +91,7 @@ int main(int argc, char** argv) {
     }
 
     if (opts.StartRun) {
-      EnterRunDirectly();
+      App::EnterRunDirectly();
     } else {
       // The list of loaded game-logic code modules: here, the one built into the program.
       GameLogic::GameApp::Entrance({std::any(std::vector<std::string>{"GameLogic"})});
