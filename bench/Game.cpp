@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 
 namespace {
@@ -33,7 +34,10 @@ struct Session {
     Core::Log::SetLevel(Core::LogLevel::Error);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    dataDir = (std::filesystem::temp_directory_path() / ("towerstack-bench-" + std::to_string(rooms))).string();
+    // One folder per process: other checkouts may run the same benchmark at the same time.
+    dataDir = (std::filesystem::temp_directory_path() /
+               ("towerstack-bench-" + std::to_string(getpid()) + "-" + std::to_string(rooms)))
+                  .string();
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     Core::StoredSettings::Shared().Open(dataDir + "/settings.db");

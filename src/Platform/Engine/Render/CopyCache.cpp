@@ -94,7 +94,7 @@ void CopyCache::Clear() {
   _layers.clear();
 }
 
-CopyCache::Layer* CopyCache::GetLayer(const void* owner, int width, int height, bool streaming) {
+CopyCache::Layer* CopyCache::GetLayer(const void* owner, int width, int height) {
   Layer& layer = _layers[owner];
   int w = 0, h = 0;
   if (layer.Texture && (SDL_QueryTexture(layer.Texture, nullptr, nullptr, &w, &h) != 0 || w != width || h != height)) {
@@ -102,8 +102,7 @@ CopyCache::Layer* CopyCache::GetLayer(const void* owner, int width, int height, 
     layer = Layer{};
   }
   if (!layer.Texture) {
-    layer.Texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET, width, height);
+    layer.Texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!layer.Texture) {
       _layers.erase(owner);
       return nullptr;

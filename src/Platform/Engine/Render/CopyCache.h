@@ -73,8 +73,7 @@ class CopyCache {
     uint64_t Key = 0;
     size_t Count = 0;
   };
-  // `streaming`: filled by locking it (a snapshot of the target), else a render target.
-  Layer* GetLayer(const void* owner, int width, int height, bool streaming = false);
+  Layer* GetLayer(const void* owner, int width, int height);
   void DropLayer(const void* owner);
 
   // Call once per frame: drops idle entries.

@@ -31,15 +31,6 @@ RenderContext::~RenderContext() {
   if (!_clips.empty() && _renderer) SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
-void RenderContext::Finish() {
-  Flush();
-  if (_snapshot) {
-    auto snapshot = std::move(_snapshot);
-    _snapshot = nullptr;
-    snapshot();
-  }
-}
-
 void RenderContext::HashBytes(const void* data, size_t size) {
   // FNV-1a, 64 bits.
   const auto* p = static_cast<const unsigned char*>(data);
@@ -380,17 +371,8 @@ void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int
     HashBytes(&texture, sizeof texture);
     HashBytes(vertices, sizeof(SDL_Vertex) * static_cast<size_t>(vertexCount));
     HashBytes(indices, sizeof(int) * static_cast<size_t>(indexCount));
-    if (_submitKeys) _submitKeys->push_back(_hash);
     return;
   }
-  const size_t index = _submits++;
-  if (_snapshot && index == _snapshotAt) {
-    Flush();
-    auto snapshot = std::move(_snapshot);
-    _snapshot = nullptr;
-    snapshot();
-  }
-  if (index < _skip) return;
   if (_software && vertexCount == 4 && indexCount == 6 && IsSplitQuad(vertices, indices) &&
       (TryCopy(texture, vertices) ||
        (_copies && _turnedCopies && TryCopyTurned(texture, vertices))))

@@ -14,7 +14,6 @@
 
 #include <SDL.h>
 
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -69,19 +68,7 @@ class RenderContext {
   // Hashing instead of drawing: every draw only goes into Hash(), so the renderer can tell
   // whether the passes would draw what they drew last frame. A pass that asks for Sdl()
   // makes the frame unhashable.
-  void BeginHashing(std::vector<uint64_t>* keysAfterEachSubmit = nullptr) {
-    _hashing = true;
-    _submitKeys = keysAfterEachSubmit;
-  }
-  // Drawing over a kept image of the first `count` submits: those are not drawn again.
-  void SkipSubmits(size_t count) { _skip = count; }
-  // Calls `snapshot` (with every earlier draw sent) just before submit number `index`, or
-  // at Finish when there are no more.
-  void SnapshotBefore(size_t index, std::function<void()> snapshot) {
-    _snapshotAt = index;
-    _snapshot = std::move(snapshot);
-  }
-  void Finish();
+  void BeginHashing() { _hashing = true; }
   uint64_t Hash() const { return _hash; }
   bool Hashable() const { return !_unhashable; }
 
@@ -124,9 +111,6 @@ class RenderContext {
   bool _turnedCopies = false;    // inside SubmitPictureQuad
   bool _hashing = false, _unhashable = false;
   uint64_t _hash = 0;
-  std::vector<uint64_t>* _submitKeys = nullptr;
-  size_t _submits = 0, _skip = 0, _snapshotAt = 0;
-  std::function<void()> _snapshot;
   void HashBytes(const void* data, size_t size);
 };
 

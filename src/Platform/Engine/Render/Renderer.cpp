@@ -149,28 +149,8 @@ void Renderer::Render() {
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
   }
-  // The world and the first draws of the passes as they were last frame (a screen whose
-  // panel stays while a number counts up): kept as one image, drawn over from there.
-  size_t keptSubmits = 0;
-  CopyCache::Layer* frame = nullptr;
-  if (window->Copies() && _cachedDrawing && _worldKey != 0 && _worldKey == _lastWorldKey) {
-    while (keptSubmits < _uiKeys.size() && keptSubmits < _lastUiKeys.size() &&
-           _uiKeys[keptSubmits] == _lastUiKeys[keptSubmits])
-      ++keptSubmits;
-    if (keptSubmits > 0) frame = window->Copies()->GetLayer(this, width, height, /*streaming=*/true);
-  }
-  uint64_t frameKey = _worldKey;
-  if (frame) Mix(frameKey, _uiKeys[keptSubmits - 1] + keptSubmits);
-  const bool fromFrame = frame && frame->Key == frameKey && frame->Count == keptSubmits;
-  if (fromFrame) {
-    SDL_RenderSetClipRect(sdl, nullptr);
-    SDL_RenderCopy(sdl, frame->Texture, nullptr, nullptr);
-    _stats = _lastDrawn;
-    _stats.DrawCalls = 1;
-  }
   auto cameras = _sorted;  // a hook may disable a camera
   for (Camera* c : cameras) {
-    if (fromFrame) break;
     if (std::find(_sorted.begin(), _sorted.end(), c) == _sorted.end() || !c->IsActiveAndEnabled()) continue;
     RenderCamera(*c, sdl, width, height);
     ++_stats.Cameras;
@@ -179,19 +159,6 @@ void Renderer::Render() {
   std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
   {
     RenderContext context(sdl, width, height);
-    if (fromFrame) {
-      context.SkipSubmits(keptSubmits);
-    } else if (frame) {
-      context.SnapshotBefore(keptSubmits, [&] {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(frame->Texture, nullptr, &pixels, &pitch) != 0) return;
-        bool read = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-        SDL_UnlockTexture(frame->Texture);
-        frame->Key = read ? frameKey : 0;
-        frame->Count = keptSubmits;
-      });
-    }
     size_t count = _passes.size();
     for (size_t i = 0; i < count; ++i) {
       auto fn = _passes[i].Fn;  // a pass may add passes
@@ -202,7 +169,7 @@ void Renderer::Render() {
         Core::Log::Exception(e, "render pass");
       }
     }
-    context.Finish();
+    context.Flush();
     _stats.DrawCalls += context.DrawCalls();
   }
   std::erase_if(_passes, [](const Pass& p) { return !p.Fn; });
@@ -265,14 +232,10 @@ bool Renderer::SameAsLastFrame(SDL_Renderer* sdl, int width, int height) {
     }
   }
   _stats.Culled = culled;
-  _lastWorldKey = _worldKey;
-  _worldKey = still ? h : 0;
-  _lastUiKeys.swap(_uiKeys);
-  _uiKeys.clear();
   if (still) {
     std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
     RenderContext context(sdl, width, height);
-    context.BeginHashing(&_uiKeys);
+    context.BeginHashing();
     size_t count = _passes.size();
     for (size_t i = 0; i < count && context.Hashable(); ++i) {
       auto fn = _passes[i].Fn;
@@ -284,7 +247,6 @@ bool Renderer::SameAsLastFrame(SDL_Renderer* sdl, int width, int height) {
       }
     }
     still = still && context.Hashable();
-    if (!context.Hashable()) _uiKeys.clear();
     Mix(h, context.Hash());
   }
   const bool same = still && _frameKey != 0 && h == _frameKey;

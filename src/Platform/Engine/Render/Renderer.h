@@ -143,8 +143,6 @@ class Renderer {
   FrameStats _stats;
   FrameStats _lastDrawn;
   uint64_t _frameKey = 0;  // what the last frame drew (0: not known)
-  uint64_t _worldKey = 0, _lastWorldKey = 0;   // the cameras' part of it (0: something moves)
-  std::vector<uint64_t> _uiKeys, _lastUiKeys;  // the passes' part, after each of their draws
   bool _cachedDrawing = true;
 };
 
