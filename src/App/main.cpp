@@ -5,6 +5,7 @@
 #include "App/CommandLine.h"
 #include "App/Startup.h"
 #include "App/Stats.h"
+#include "App/Version.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Events/EventInterfaces.h"
@@ -58,6 +59,10 @@ static int RunTowerStack(int argc, char** argv) {
     std::cout << App::Usage(program);
     return 0;
   }
+  if (opts.Version) {
+    std::cout << App::VersionText(program);
+    return 0;
+  }
 
   if (opts.Headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
   Core::Log::SetLevel(ParseLevel(opts.LogLevel));
@@ -107,6 +112,7 @@ static int RunTowerStack(int argc, char** argv) {
     }
 
     code = app.Run();
+    App::SaveWindowSettings();
     Core::Log::Info("TowerStack stopped after {} frames, {:.2f} s of game time", Engine::Time::FrameCount(),
                     Engine::Time::Now());
     if (stats && !stats->Write(opts.StatsFile)) code = code ? code : 1;
