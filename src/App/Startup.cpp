@@ -1,28 +1,37 @@
 #include "App/Startup.h"
 
-#include "GameLogic/App/GameApp.h"
+#include "GameLogic/App/CodeModule.h"
 #include "GameLogic/Gameplay/GameplayTypes.h"
 #include "GameLogic/Screens/ScreenTypes.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Application.h"
+#include "Platform/Engine/AssetSource.h"
 #include "Platform/Engine/Input/Input.h"
 #include "Platform/Engine/Physics/Physics.h"
 #include "Platform/Engine/Render/RenderTypes.h"
 #include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/World.h"
-#include "Platform/Framework/AudioModule.h"
-#include "Platform/Framework/LocalizationModule.h"
 #include "Platform/Framework/Module.h"
 #include "Platform/Framework/ResourceModule.h"
 #include "Platform/Framework/RootModule.h"
+#include "Platform/Framework/UpdateSetting.h"
 #include "Platform/UI/UITypes.h"
+#include "Procedure/Procedures.h"
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 namespace App {
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kFirstScene = "Launch";
+}
 
 std::string FindAssetsDirectory(const Options& options) {
   if (!options.AssetsDir.empty()) return options.AssetsDir;
@@ -36,49 +45,42 @@ std::string FindAssetsDirectory(const Options& options) {
 #endif
 }
 
-void InitLanguageSettings() {
-  using Framework::Language;
-  auto& localization = Framework::ModuleSystem::Get<Framework::LocalizationModule>();
-  auto& settings = Core::StoredSettings::Shared();
-  Language candidate = localization.CurrentLanguage();
-  if (settings.HasKey("Setting.Language")) {
-    try {
-      candidate = Framework::ParseLanguage(settings.GetString("Setting.Language"));
-    } catch (const std::exception& e) {
-      Core::Log::Error("Init language error, reason {}", Core::DescribeException(e));
-      candidate = localization.CurrentLanguage();
+bool ApplyUpdateSettings(const Options& options, const std::string& dataDirectory, std::string* error) {
+  auto& setting = Framework::UpdateSetting::Current();
+  bool ok = true;
+  for (const fs::path& file : {fs::path(Core::ProgramDirectory()) / "towerstack.json",
+                               fs::path(dataDirectory) / "towerstack.json"}) {
+    std::error_code ec;
+    if (dataDirectory.empty() && file.parent_path().empty()) continue;
+    if (!fs::is_regular_file(file, ec)) continue;
+    std::ifstream in(file);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object()) {
+      Core::Log::Warning("{} is not a JSON object; its update settings are ignored", file.string());
+      continue;
+    }
+    for (const char* key : {"updateStyle", "updateNotice"}) {
+      if (!j.contains(key)) continue;
+      const auto& v = j[key];
+      std::string value = v.is_number_integer() ? std::to_string(v.get<int>()) : v.is_string() ? v.get<std::string>() : "";
+      std::string why;
+      if (!setting.ApplyOverride(key, value, &why)) Core::Log::Warning("{}: {}", file.string(), why);
     }
   }
-  if (candidate != Language::ChineseSimplified && candidate != Language::ChineseTraditional &&
-      candidate != Language::English) {
-    candidate = Language::English;
-    settings.SetString("Setting.Language", "English");
-    settings.Save();
-  }
-  localization.SetLanguage(candidate);
-  Core::Log::Info("Init language settings complete, current language is '{}'.", Framework::LanguageName(candidate));
+  if (!options.UpdateStyle.empty()) ok = setting.ApplyOverride("updateStyle", options.UpdateStyle, error) && ok;
+  if (!options.UpdateNotice.empty()) ok = setting.ApplyOverride("updateNotice", options.UpdateNotice, error) && ok;
+  return ok;
 }
 
-void InitSoundSettings() {
-  auto& audio = Framework::ModuleSystem::Get<Framework::AudioModule>();
-  auto& s = Core::StoredSettings::Shared();
-  // A flag is stored as an integer and means true only when it is 1.
-  audio.SetMusicEnable(s.GetInt("Setting.MusicMuted", 0) != 1);
-  audio.SetMusicVolume(s.GetFloat("Setting.MusicVolume", 1.0f));
-  audio.SetSoundEnable(s.GetInt("Setting.SoundMuted", 0) != 1);
-  audio.SetSoundVolume(s.GetFloat("Setting.SoundVolume", 1.0f));
-  audio.SetUISoundEnable(s.GetInt("Setting.UISoundMuted", 0) != 1);
-  audio.SetUISoundVolume(s.GetFloat("Setting.UISoundVolume", 1.0f));
-  Core::Log::Info("Init sound settings complete.");
-}
-
-bool StartGame(const Options& options, bool openWindow) {
+bool StartGame(const Options& options, bool openWindow, bool boot) {
   Engine::RegisterRenderTypes();
   Engine::RegisterPhysicsTypes();
   UI::RegisterUITypes();
   Framework::RootModule::RegisterType();
   GameLogic::RegisterGameplayTypes();
   GameLogic::RegisterScreenTypes();
+  Procedure::RegisterProcedureTypes();
+  GameLogic::RegisterCodeModule();
 
   Engine::WindowOptions window;
   window.Headless = options.Headless;
@@ -89,14 +91,24 @@ bool StartGame(const Options& options, bool openWindow) {
   auto& resources = Framework::ModuleSystem::Get<Framework::ResourceModule>();
   std::string assets = FindAssetsDirectory(options);
   resources.SetAssetRoot(assets);
+  ApplyUpdateSettings(options, Engine::Application::Current().Options().DataDirectory);
+  if (!boot) {
+    try {
+      Engine::World::Current().LoadSceneNow("MainUI");
+    } catch (const std::exception& e) {
+      Core::Log::Fatal("The first scene could not be loaded from {}: {}", assets, e.what());
+      return false;
+    }
+    return true;
+  }
+  // The launcher's scene comes with the program: it must open before any package does.
+  Engine::DirectoryAssetSource builtIn(resources.BuiltInRoot());
   try {
-    Engine::World::Current().LoadSceneNow("MainUI");
+    Engine::World::Current().LoadSceneNow(kFirstScene, builtIn);
   } catch (const std::exception& e) {
-    Core::Log::Fatal("The first scene could not be loaded from {}: {}", assets, e.what());
+    Core::Log::Fatal("The first scene could not be loaded from {}: {}", resources.BuiltInRoot(), e.what());
     return false;
   }
-  InitLanguageSettings();
-  InitSoundSettings();
   return true;
 }
 

@@ -1,7 +1,8 @@
-// Start-up until the boot chain exists: build the engine's devices and the framework's
-// modules, load the first scene, apply the stored language and audio settings, and hand
-// over to the game logic's entry. Kept in one place so that the boot procedures can
-// replace it.
+// Start-up until the first frame: build the engine's devices and the framework's modules,
+// register the game's code module and load the first scene. The first scene is the
+// launcher's ("Launch", from the built-in resources): its GameEntry starts the boot
+// procedures, which apply the stored language and audio settings, check the resources
+// and finally enter the game logic by name.
 #pragma once
 
 #include "App/CommandLine.h"
@@ -10,13 +11,15 @@ namespace App {
 
 // Everything before the first frame. False when the game cannot start. Without a window
 // nothing is drawn but everything else runs (tests and measurements of the game logic).
-bool StartGame(const Options& options, bool openWindow = true);
-
-// Stored settings read at launch ("Setting.Language", "Setting.MusicMuted", ...).
-void InitLanguageSettings();
-void InitSoundSettings();
+// With `boot` false the game's own first scene ("MainUI") is loaded instead and nothing
+// enters the game (benchmarks that drive the game logic themselves).
+bool StartGame(const Options& options, bool openWindow = true, bool boot = true);
 
 // The Assets/ folder: --assets-dir, beside the program, else the source tree's.
 std::string FindAssetsDirectory(const Options& options);
+
+// The update style and notice: towerstack.json ("updateStyle", "updateNotice") beside
+// the program, then in the data folder, then the flags. False with `error` for a bad value.
+bool ApplyUpdateSettings(const Options& options, const std::string& dataDirectory, std::string* error = nullptr);
 
 }  // namespace App

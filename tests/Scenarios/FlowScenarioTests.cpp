@@ -59,9 +59,9 @@ TEST(FlowScenarioTest, FirstLaunchSignsInUnderTheWipeAndASecondLaunchGoesStraigh
   }
   Testing::LogCapture log;
   Testing::GameSession again(data.Path());
+  ASSERT_TRUE(again.Enter());
   EXPECT_FLOAT_EQ(Framework::ModuleSystem::Get<Framework::AudioModule>().MusicVolume(), 0.3f)
       << "the stored volume is applied at launch";
-  again.Enter();
   ASSERT_TRUE(again.WaitForWindow(kMenu));
   EXPECT_EQ(log.Count("获取用户信息成功，当前用户 ID："), 1u);
   EXPECT_EQ(GameLogic::UIModule::Instance().GetWindow(kLogin), nullptr) << "no login window on a second launch";

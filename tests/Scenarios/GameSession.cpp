@@ -1,9 +1,10 @@
 #include "Scenarios/GameSession.h"
 
-#include "GameLogic/App/GameApp.h"
+#include "Procedure/Procedures.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "Platform/Engine/Input/Input.h"
 #include "Platform/Framework/Module.h"
+#include "Platform/Framework/Procedure.h"
 #include "Platform/Framework/ResourceModule.h"
 #include "Platform/StoreSdk/Sdk.h"
 #include "Platform/UI/Canvas.h"
@@ -24,12 +25,19 @@ GameSession::GameSession(std::string dataDir, bool openWindow) {
   App::Options options;
   options.Headless = true;
   options.AssetsDir = SourceAssetsDir();
+  Framework::ModuleSystem::Get<Framework::ResourceModule>().SetBuiltInRoot(SourceBuiltInDir());
   EXPECT_TRUE(App::StartGame(options, openWindow));
 }
 
 GameSession::~GameSession() { _app.reset(); }
 
-void GameSession::Enter() { GameLogic::GameApp::Entrance({std::any(std::vector<std::string>{"GameLogic"})}); }
+bool GameSession::Enter(int maxFrames) {
+  // The boot runs from the first scene; it has entered the game once the last procedure
+  // is current (the entry runs in the same frame).
+  return _app->StepUntil(
+      [] { return Framework::ModuleSystem::Get<Framework::ProcedureModule>().IsCurrent<Procedure::ProcedureStartGame>(); },
+      maxFrames);
+}
 
 GameLogic::UIWindow* GameSession::Shown(const std::string& windowClass) const {
   if (!GameLogic::UIModule::IsValid()) return nullptr;

@@ -22,8 +22,9 @@ class GameSession {
   TestApp& App() { return *_app; }
   const std::string& DataDir() const { return _app->DataDir(); }
 
-  // What the program's main does after start-up: the game logic's entry.
-  void Enter();
+  // Lets the boot run until it enters the game logic; false when it has not within
+  // `maxFrames`.
+  bool Enter(int maxFrames = 600);
   // A window of the UI stack that is prepared and shown, or nullptr.
   GameLogic::UIWindow* Shown(const std::string& windowClass) const;
   bool WaitForWindow(const std::string& windowClass, double seconds = 10.0);

@@ -4,6 +4,7 @@
 #include "GameLogic/App/SceneSwitch.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/LoginUI.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
@@ -55,6 +56,10 @@ void GameApp::Entrance(std::vector<std::any> objects) {
   GameModule::UpdateDriver()->AddDestroyListener(Core::Action::Bind<&Flow::Release>(&TheFlow()));
   PlatformSdkMgr::Init();
   GameModule::UI()->ShowUI<RectWipeTransitionUI>();
+  if (StartRunOnEntrance) {
+    BuildTowerSystem::Instance().LoadRoom(0).Forget();
+    return;
+  }
   StartLoginLogic().Forget();
 }
 

@@ -22,6 +22,8 @@ class GameApp {
   static void StartGameLogic();
   // Application exit: releases every singleton.
   static void Release();
+  // Entrance goes straight into a run instead of sign-in and menu (--start-run).
+  static inline bool StartRunOnEntrance = false;
 
  private:
   static inline std::any _hotfixAssembly;
