@@ -1,5 +1,7 @@
 #include "App/CommandLine.h"
 
+#include "Platform/Packages/PackageConfig.h"
+
 #include <charconv>
 #include <functional>
 #include <sstream>
@@ -44,6 +46,15 @@ const std::vector<Flag>& Flags() {
        [](Options& o, const std::string& v) { return !(o.DataDir = v).empty(); }},
       {"--assets-dir", "DIR", "read game assets from DIR",
        [](Options& o, const std::string& v) { return !(o.AssetsDir = v).empty(); }},
+      {"--play-mode", "MODE", "read resources as editor (Assets/), offline (built-in package), host, web or custom",
+       [](Options& o, const std::string& v) {
+         auto mode = Packages::ParsePlayMode(v);
+         if (!mode) return false;
+         o.PlayMode = static_cast<int>(*mode);
+         return true;
+       }},
+      {"--package-server", "URL", "host and web modes: the package server (instead of towerstack.json's)",
+       [](Options& o, const std::string& v) { return !(o.PackageServer = v).empty(); }},
       {"--seed", "N", "seed the random source (with --fixed-dt a run is reproducible)",
        [](Options& o, const std::string& v) {
          uint64_t s;

@@ -17,6 +17,10 @@ struct Options {
   double FixedDt = 0;        // 0: real time
   std::string DataDir;       // "" → the default data folder
   std::string AssetsDir;     // "" → Assets/ found beside the program or the source tree
+  // How resources are read (0 editor, 1 offline, 2 host, 3 web, 4 custom); unset: from
+  // towerstack.json, else editor when AssetsDir is given, else offline.
+  std::optional<int> PlayMode;
+  std::string PackageServer;  // "" → towerstack.json's packageServerUrl
   std::optional<uint64_t> Seed;
   std::string Screenshot;
   uint64_t ScreenshotFrame = 0;

@@ -17,6 +17,10 @@
 #include "Platform/Framework/ResourceModule.h"
 #include "Platform/Framework/RootModule.h"
 #include "Platform/Framework/UpdateSetting.h"
+#include "Platform/Packages/BuiltInKey.h"
+#include "Platform/Packages/PackageConfig.h"
+#include "Platform/Packages/PackageManager.h"
+#include "Platform/Packages/Signing.h"
 #include "Platform/UI/UITypes.h"
 #include "Procedure/Procedures.h"
 
@@ -72,6 +76,53 @@ bool ApplyUpdateSettings(const Options& options, const std::string& dataDirector
   return ok;
 }
 
+bool InitResources(const Options& options) {
+  auto& resources = Framework::ModuleSystem::Get<Framework::ResourceModule>();
+  const auto& appOptions = Engine::Application::Current().Options();
+  std::string dataDir = appOptions.DataDirectory.empty() ? Core::DefaultDataDirectory() : appOptions.DataDirectory;
+  Packages::PackageConfig config = Packages::PackageConfig::LoadStandard(dataDir);
+  Framework::PlayMode mode = config.Mode;
+  if (options.PlayMode)
+    mode = static_cast<Framework::PlayMode>(*options.PlayMode);
+  else if (!options.AssetsDir.empty())
+    mode = Framework::PlayMode::EditorSimulate;  // --assets-dir means reading that folder
+  resources.SetPlayMode(mode);
+  resources.SetUpdatableWhilePlaying(config.UpdatableWhilePlaying);
+  resources.SetDownloadingMaxNumber(config.DownloadConcurrency);
+  resources.SetFailedTryAgain(config.DownloadRetries);
+  if (mode == Framework::PlayMode::EditorSimulate) {
+    resources.SetAssetRoot(FindAssetsDirectory(options));
+    return true;
+  }
+
+  Packages::PackageManagerOptions packageOptions;
+  packageOptions.PackageName = resources.DefaultPackageName();
+  packageOptions.BuiltInDirectory =
+      (fs::path(resources.BuiltInRoot()) / "packages" / resources.DefaultPackageName()).string();
+  packageOptions.ServerUrl = options.PackageServer.empty() ? config.ServerUrl : options.PackageServer;
+  packageOptions.AllowInsecureHttp = config.AllowInsecureHttp;
+  try {
+    packageOptions.PublicKey = config.PublicKeyFile.empty()
+                                   ? Packages::ParsePublicKeyHex(Packages::BuiltInPublicKeyHex())
+                                   : Packages::ReadPublicKeyFile(config.PublicKeyFile);
+  } catch (const std::exception& e) {
+    Core::Log::Fatal("The package public key is not usable: {}", e.what());
+    return false;
+  }
+  auto manager = std::make_shared<Packages::PackageManager>(packageOptions);
+  // Opened now: the first scene is read before the first frame.
+  Framework::PackageOperation opened = manager->Open(mode);
+  if (!opened.Succeeded) {
+    Core::Log::Fatal("The resource package could not be opened in {} mode: {}", Framework::PlayModeName(mode),
+                     opened.Error);
+    return false;
+  }
+  resources.SetPackageBackend(manager);
+  Core::Log::Info("Resources: {} mode, package {} version {}", Framework::PlayModeName(mode),
+                  resources.DefaultPackageName(), resources.GetPackageVersion());
+  return true;
+}
+
 bool StartGame(const Options& options, bool openWindow, bool boot) {
   Engine::RegisterRenderTypes();
   Engine::RegisterPhysicsTypes();
@@ -90,7 +141,8 @@ bool StartGame(const Options& options, bool openWindow, bool boot) {
 
   auto& resources = Framework::ModuleSystem::Get<Framework::ResourceModule>();
   std::string assets = FindAssetsDirectory(options);
-  resources.SetAssetRoot(assets);
+  if (!InitResources(options)) return false;
+  if (resources.GetPlayMode() != Framework::PlayMode::EditorSimulate) assets = "the resource package";
   ApplyUpdateSettings(options, Engine::Application::Current().Options().DataDirectory);
   if (!boot) {
     try {

@@ -15,6 +15,10 @@ namespace App {
 // enters the game (benchmarks that drive the game logic themselves).
 bool StartGame(const Options& options, bool openWindow = true, bool boot = true);
 
+// The resource module's play mode and settings (flags, then towerstack.json), and in the
+// packaged modes the package manager, opened at once. False (logged) when it cannot open.
+bool InitResources(const Options& options);
+
 // The Assets/ folder: --assets-dir, beside the program, else the source tree's.
 std::string FindAssetsDirectory(const Options& options);
 

@@ -24,8 +24,8 @@ TEST_F(ResourceModuleTest, LoadsByAddressOrPathAndThrowsForWhatCannotBeHad) {
 
   EXPECT_THROW(Resources().LoadAsset<Engine::Prefab>("PF_Missing"), Engine::AssetError);
   EXPECT_THROW(Resources().LoadAsset<Engine::Prefab>("PF_Room", "OtherPackage"), Engine::AssetError);
-  Resources().SetPlayMode(PlayMode::Offline);
-  EXPECT_THROW(Resources().LoadAsset<Engine::Prefab>("PF_Room"), NotImplementedError);
+  Resources().SetPlayMode(PlayMode::Offline);  // no package manager installed
+  EXPECT_THROW(Resources().LoadAsset<Engine::Prefab>("PF_Room"), PackageError);
 }
 
 TEST_F(ResourceModuleTest, AsyncLoadResumesAtALaterFrameAndErrorsReachTheAwaiter) {
@@ -133,7 +133,7 @@ TEST_F(ResourceModuleTest, UnloadUnusedDropsOnlyWhatNothingHolds) {
   EXPECT_EQ(Resources().UnloadUnusedAssets(), 0u);
 }
 
-TEST_F(ResourceModuleTest, OnlyTheEditorSimulationModeInitialisesItsPackage) {
+TEST_F(ResourceModuleTest, PackagedModesNeedAPackageManagerAndCustomModeOnlyReportsItself) {
   Outcome<PackageOperation> editor, other, host;
   Capture(Resources().InitPackage("DefaultPackage"), &editor).Forget();
   Capture(Resources().InitPackage("OtherPackage"), &other).Forget();
@@ -147,5 +147,20 @@ TEST_F(ResourceModuleTest, OnlyTheEditorSimulationModeInitialisesItsPackage) {
   app.Step();
   ASSERT_TRUE(host.Value);
   EXPECT_FALSE(host.Value->Succeeded);
-  EXPECT_NE(host.Value->Error.find("not implemented"), std::string::npos);
+  EXPECT_NE(host.Value->Error.find("needs a package manager"), std::string::npos) << host.Value->Error;
+
+  // Custom: initialisation succeeds (the caller logs the unknown mode); loads say why not.
+  Outcome<PackageOperation> custom;
+  Resources().SetPlayMode(PlayMode::Custom);
+  Capture(Resources().InitPackage("DefaultPackage"), &custom).Forget();
+  app.Step();
+  ASSERT_TRUE(custom.Value);
+  EXPECT_TRUE(custom.Value->Succeeded);
+  EXPECT_EQ(Resources().GetPlayMode(), PlayMode::Custom);
+  try {
+    Resources().LoadAsset<Engine::Prefab>("PF_Room");
+    ADD_FAILURE() << "a load in custom mode must fail";
+  } catch (const PackageError& e) {
+    EXPECT_NE(std::string(e.what()).find("Custom has no package reader"), std::string::npos) << e.what();
+  }
 }

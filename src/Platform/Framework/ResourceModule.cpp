@@ -67,24 +67,126 @@ Engine::Assets& ResourceModule::BuiltInAssets() {
   return *_builtIn;
 }
 
-void ResourceModule::CheckPackage(const std::string& packageName) const {
+std::string ResourceModule::PackageNameError(const std::string& packageName) const {
   if (!packageName.empty() && packageName != _defaultPackageName)
-    throw Engine::AssetError("Resource package '" + packageName + "' does not exist");
-  if (_playMode != PlayMode::EditorSimulate)
-    throw NotImplementedError(std::string("Play mode ") + PlayModeName(_playMode) + " is not implemented yet");
+    return "Resource package '" + packageName + "' does not exist";
+  return "";
 }
+
+void ResourceModule::CheckPackage(const std::string& packageName) const {
+  if (std::string error = PackageNameError(packageName); !error.empty()) throw Engine::AssetError(error);
+  if (_playMode == PlayMode::EditorSimulate) return;
+  if (_playMode != PlayMode::Offline && _playMode != PlayMode::Host && _playMode != PlayMode::Web)
+    throw PackageError(std::string("Play mode ") + PlayModeName(_playMode) + " has no package reader");
+  if (!_backend || !_backend->Source())
+    throw PackageError("Resource package '" + _defaultPackageName + "' is not initialised");
+}
+
+void ResourceModule::SetPackageBackend(std::shared_ptr<PackageBackend> backend) {
+  if (_backend) _backend->SourceChanged = nullptr;
+  _backend = std::move(backend);
+  _downloader.reset();
+  if (!_backend) return;
+  _backend->SourceChanged = [this] { InstallBackendSource(); };
+  InstallBackendSource();
+}
+
+void ResourceModule::InstallBackendSource() {
+  if (_backend && _playMode != PlayMode::EditorSimulate)
+    if (auto source = _backend->Source()) Engine::World::Current().SetAssetSource(source);
+}
+
+namespace {
+bool IsPackagedMode(PlayMode mode) { return mode == PlayMode::Offline || mode == PlayMode::Host || mode == PlayMode::Web; }
+std::string NoReaderError(const std::string& packageName, PlayMode mode) {
+  return packageName + " Error : play mode " + PlayModeName(mode) + " has no package reader";
+}
+std::string NoBackendError(const std::string& packageName, PlayMode mode) {
+  return packageName + " Error : play mode " + PlayModeName(mode) + " needs a package manager and none is installed";
+}
+}  // namespace
 
 Async::Task<PackageOperation> ResourceModule::InitPackage(std::string packageName) {
   auto wait = Async::NextFrame();
   co_await wait;
   if (packageName != _defaultPackageName)
     co_return PackageOperation{false, "Resource package '" + packageName + "' does not exist"};
-  if (_playMode != PlayMode::EditorSimulate)
-    co_return PackageOperation{false, std::string("Play mode ") + PlayModeName(_playMode) + " is not implemented yet"};
-  std::error_code ec;
-  if (!_assetRoot.empty() && !std::filesystem::is_directory(_assetRoot, ec))
-    co_return PackageOperation{false, "Asset folder " + _assetRoot + " does not exist"};
-  co_return PackageOperation{true, ""};
+  if (_playMode == PlayMode::EditorSimulate) {
+    std::error_code ec;
+    if (!_assetRoot.empty() && !std::filesystem::is_directory(_assetRoot, ec))
+      co_return PackageOperation{false, "Asset folder " + _assetRoot + " does not exist"};
+    co_return PackageOperation{true, ""};
+  }
+  // Other modes initialise and report themselves, so the caller can say what it found.
+  if (!IsPackagedMode(_playMode)) co_return PackageOperation{true, ""};
+  if (!_backend) co_return PackageOperation{false, NoBackendError(packageName, _playMode)};
+  auto init = _backend->InitializeAsync(_playMode);
+  PackageOperation result = co_await init;
+  if (result.Succeeded) InstallBackendSource();
+  co_return result;
+}
+
+Async::Task<PackageVersionResult> ResourceModule::RequestPackageVersionAsync(bool appendTimeTicks, int timeoutSeconds,
+                                                                            std::string packageName) {
+  auto wait = Async::NextFrame();
+  co_await wait;
+  if (std::string error = PackageNameError(packageName); !error.empty()) co_return PackageVersionResult{false, error, ""};
+  if (_playMode == PlayMode::EditorSimulate) co_return PackageVersionResult{true, "", "Simulate"};
+  if (!IsPackagedMode(_playMode)) co_return PackageVersionResult{false, NoReaderError(_defaultPackageName, _playMode), ""};
+  if (!_backend) co_return PackageVersionResult{false, NoBackendError(_defaultPackageName, _playMode), ""};
+  auto request = _backend->RequestPackageVersionAsync(appendTimeTicks, timeoutSeconds);
+  PackageVersionResult result = co_await request;
+  co_return result;
+}
+
+Async::Task<PackageOperation> ResourceModule::UpdatePackageManifestAsync(std::string packageVersion, int timeoutSeconds,
+                                                                         std::string packageName) {
+  auto wait = Async::NextFrame();
+  co_await wait;
+  if (std::string error = PackageNameError(packageName); !error.empty()) co_return PackageOperation{false, error};
+  if (_playMode == PlayMode::EditorSimulate) co_return PackageOperation{true, ""};
+  if (!IsPackagedMode(_playMode)) co_return PackageOperation{false, NoReaderError(_defaultPackageName, _playMode)};
+  if (!_backend) co_return PackageOperation{false, NoBackendError(_defaultPackageName, _playMode)};
+  auto update = _backend->UpdatePackageManifestAsync(std::move(packageVersion), timeoutSeconds);
+  PackageOperation result = co_await update;
+  co_return result;
+}
+
+std::string ResourceModule::GetPackageVersion(const std::string& packageName) const {
+  if (!PackageNameError(packageName).empty()) return "";
+  if (_playMode == PlayMode::EditorSimulate) return "Simulate";
+  return _backend && IsPackagedMode(_playMode) ? _backend->ActiveVersion() : "";
+}
+
+namespace {
+// What a mode without downloads hands out: nothing to fetch, done once begun.
+class EmptyDownloader final : public ResourceDownloader {
+ public:
+  explicit EmptyDownloader(std::string packageName) : ResourceDownloader(std::move(packageName), 0, 0) {}
+  void BeginDownload() override { Finish(true); }
+  void CancelDownload() override {}
+};
+}  // namespace
+
+std::shared_ptr<ResourceDownloader> ResourceModule::CreateResourceDownloader(const std::string& packageName) {
+  if (std::string error = PackageNameError(packageName); !error.empty()) throw Engine::AssetError(error);
+  // One download at a time: a new downloader takes over what the old one had left.
+  if (_downloader && _downloader->Status() == DownloaderStatus::Downloading) _downloader->CancelDownload();
+  if (_backend && IsPackagedMode(_playMode))
+    _downloader = _backend->CreateResourceDownloader(_download);
+  else
+    _downloader = std::make_shared<EmptyDownloader>(_defaultPackageName);
+  return _downloader;
+}
+
+Async::Task<PackageOperation> ResourceModule::ClearUnusedCacheFilesAsync(std::string packageName) {
+  auto wait = Async::NextFrame();
+  co_await wait;
+  if (std::string error = PackageNameError(packageName); !error.empty()) co_return PackageOperation{false, error};
+  if (!_backend || !IsPackagedMode(_playMode)) co_return PackageOperation{true, ""};
+  auto clear = _backend->ClearUnusedCacheFilesAsync();
+  PackageOperation result = co_await clear;
+  co_return result;
 }
 
 std::shared_ptr<void> ResourceModule::LoadByKind(const std::string& location, const std::string& packageName) {
@@ -112,12 +214,16 @@ Async::Task<void> ResourceModule::RunCallbackLoad(std::string location, LoadAsse
   double start = Engine::Time::RealtimeSinceStartup();
   auto wait = Async::NextFrame();
   co_await wait;
+  if (_backend && _playMode != PlayMode::EditorSimulate) {
+    auto prepare = _backend->PrepareAsync(location);
+    co_await prepare;
+  }
   std::shared_ptr<void> asset;
   LoadResourceStatus status = LoadResourceStatus::Success;
   std::string error;
   try {
     asset = LoadByKind(location, packageName);
-  } catch (const NotImplementedError& e) {
+  } catch (const PackageError& e) {
     status = LoadResourceStatus::NotReady;
     error = e.what();
   } catch (const Engine::AssetError& e) {
@@ -189,6 +295,9 @@ size_t ResourceModule::UnloadUnusedAssets() {
 }
 
 void ResourceModule::Shutdown() {
+  if (_downloader && _downloader->Status() == DownloaderStatus::Downloading) _downloader->CancelDownload();
+  _downloader.reset();
+  if (_backend) _backend->SourceChanged = nullptr;
   if (_builtIn) _builtIn->Clear();
 }
 

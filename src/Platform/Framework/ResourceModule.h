@@ -11,8 +11,17 @@
 // there is one, "DefaultPackage", and a package name of "" means it. How the package is
 // read depends on the play mode: EditorSimulate reads the Assets/ folder directly (set
 // with SetAssetRoot; the program passes the folder beside the build). The packaged
-// modes (Offline, Host, Web) are not implemented yet: loads in them throw
-// NotImplementedError and InitPackage reports the failure.
+// modes (Offline, Host, Web) read through the package backend the program installs
+// (SetPackageBackend; Framework/PackageBackend.h), which serves the active version's
+// assets; Custom has no reader: InitPackage succeeds and loads fail with PackageError.
+//
+// Package operations, all answering on the main loop at a later frame:
+//   auto init = co_await res.InitPackage(res.DefaultPackageName());        // .Succeeded, .Error
+//   auto version = co_await res.RequestPackageVersionAsync(false, 60);      // .PackageVersion
+//   auto manifest = co_await res.UpdatePackageManifestAsync(version.PackageVersion, 60);
+//   auto downloader = res.CreateResourceDownloader();  // kept as res.Downloader()
+//   downloader->BeginDownload(); auto done = co_await downloader->Completion();
+//   auto cleared = co_await res.ClearUnusedCacheFilesAsync();
 //
 // Loaded assets are cached by the world's asset cache until UnloadUnusedAssets finds
 // nothing else holding them. What a missing asset does depends on its type: templates
@@ -28,6 +37,7 @@
 #include "Platform/Engine/Time.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/Module.h"
+#include "Platform/Framework/PackageBackend.h"
 
 #include <any>
 #include <functional>
@@ -44,14 +54,16 @@ class Transform;
 
 namespace Framework {
 
-// How packages are read. Values are fixed (settings and logs use them).
-enum class PlayMode { EditorSimulate = 0, Offline = 1, Host = 2, Web = 3, Custom = 4 };
-const char* PlayModeName(PlayMode mode);
-
 // A feature that exists in the interface but not yet behind it.
 class NotImplementedError : public std::logic_error {
  public:
   using std::logic_error::logic_error;
+};
+
+// The package cannot be read now: not initialised, or a play mode without a reader.
+class PackageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Raw bytes of an asset of no other known kind (text tables, data files).
@@ -65,12 +77,6 @@ struct AssetInfo {
   std::string Address;    // the location to load it by
   std::string AssetPath;  // where it is read from
   std::string Extension;  // "wav", "json"...
-};
-
-// Result of a package operation.
-struct PackageOperation {
-  bool Succeeded = false;
-  std::string Error;
 };
 
 enum class LoadResourceStatus { Success, NotExist, NotReady, TypeError, AssetError };
@@ -96,6 +102,10 @@ class ResourceModule final : public Module {
   PlayMode GetPlayMode() const { return _playMode; }
   void SetPlayMode(PlayMode mode) { _playMode = mode; }
 
+  // The package manager behind the packaged play modes (installed by the program).
+  void SetPackageBackend(std::shared_ptr<PackageBackend> backend);
+  PackageBackend* GetPackageBackend() const { return _backend.get(); }
+
   // The Assets/ folder of the editor-simulation mode: installs a directory source on the
   // world (the asset cache starts empty).
   void SetAssetRoot(const std::string& path);
@@ -107,13 +117,36 @@ class ResourceModule final : public Module {
 
   // Package initialisation in the current play mode; the result arrives a frame later.
   Async::Task<PackageOperation> InitPackage(std::string packageName);
+  // The version the server offers (host, web) or the built-in one (offline, editor: the
+  // Assets/ folder's, "Simulate"). The time stamp, when asked for, defeats caches.
+  Async::Task<PackageVersionResult> RequestPackageVersionAsync(bool appendTimeTicks = false, int timeoutSeconds = 60,
+                                                              std::string packageName = "");
+  // Fetches and checks the manifest of `packageVersion`; see PackageBackend.
+  Async::Task<PackageOperation> UpdatePackageManifestAsync(std::string packageVersion, int timeoutSeconds = 60,
+                                                           std::string packageName = "");
+  // The package's active version: the one loads read ("" before initialisation).
+  std::string GetPackageVersion(const std::string& packageName = "") const;
   // The package version the boot works with (set by the version check).
   const std::string& PackageVersion() const { return _packageVersion; }
   void SetPackageVersion(std::string version) { _packageVersion = std::move(version); }
-  // Whether downloads may be left to the running game (never, for now).
-  bool UpdatableWhilePlaying() const { return false; }
 
-  // Synchronous load; throws (AssetError, NotImplementedError) when the asset cannot be had.
+  // Whether downloads may be left to the running game (default false).
+  bool UpdatableWhilePlaying() const { return _updatableWhilePlaying; }
+  void SetUpdatableWhilePlaying(bool allowed) { _updatableWhilePlaying = allowed; }
+  // Transfers at once (default 4) and extra tries of a failed file (default 3).
+  int DownloadingMaxNumber() const { return _download.MaxConcurrency; }
+  void SetDownloadingMaxNumber(int count) { _download.MaxConcurrency = count < 1 ? 1 : count; }
+  int FailedTryAgain() const { return _download.RetryCount; }
+  void SetFailedTryAgain(int count) { _download.RetryCount = count < 0 ? 0 : count; }
+
+  // A downloader of what the package's newest manifest still needs; the module keeps it as
+  // its current downloader. In modes without downloads it has nothing to do.
+  std::shared_ptr<ResourceDownloader> CreateResourceDownloader(const std::string& packageName = "");
+  std::shared_ptr<ResourceDownloader> Downloader() const { return _downloader; }
+  // Deletes cached package files the active manifest no longer uses.
+  Async::Task<PackageOperation> ClearUnusedCacheFilesAsync(std::string packageName = "");
+
+  // Synchronous load; throws (AssetError, PackageError) when the asset cannot be had.
   template <class T>
   std::shared_ptr<T> LoadAsset(const std::string& location, const std::string& packageName = "") {
     CheckPackage(packageName);
@@ -127,6 +160,11 @@ class ResourceModule final : public Module {
                                                  std::string packageName = "") {
     auto wait = Async::NextFrame(cancellation);
     co_await wait;
+    if (_backend && _playMode != PlayMode::EditorSimulate) {
+      auto prepare = _backend->PrepareAsync(location);
+      co_await prepare;
+      cancellation.ThrowIfCancellationRequested();
+    }
     co_return LoadAsset<T>(location, packageName);
   }
 
@@ -149,7 +187,8 @@ class ResourceModule final : public Module {
                                                                        std::string packageName = "");
 
   bool HasAsset(const std::string& location, const std::string& packageName = "");
-  // Every asset of the package carrying `tag` (for example "PRELOAD"), in tag-list order.
+  // Every asset of the package carrying `tag` (for example "PRELOAD"), in tag-list order
+  // (the manifest's order in the packaged modes).
   std::vector<AssetInfo> GetAssetInfos(const std::string& tag, const std::string& packageName = "");
 
   // Built-in resources: read from the built-in folder, cached apart from the package.
@@ -170,6 +209,9 @@ class ResourceModule final : public Module {
  private:
   // Throws unless `packageName` names a package that can be read now.
   void CheckPackage(const std::string& packageName) const;
+  // "" when `packageName` names the default package, else the error text.
+  std::string PackageNameError(const std::string& packageName) const;
+  void InstallBackendSource();
   std::shared_ptr<void> LoadByKind(const std::string& location, const std::string& packageName);
   Async::Task<void> RunCallbackLoad(std::string location, LoadAssetCallbacks callbacks, std::any userData,
                                     std::string packageName);
@@ -179,6 +221,10 @@ class ResourceModule final : public Module {
   std::string _assetRoot;
   std::string _builtInRoot;
   std::string _packageVersion;
+  bool _updatableWhilePlaying = false;
+  DownloadSettings _download;
+  std::shared_ptr<PackageBackend> _backend;
+  std::shared_ptr<ResourceDownloader> _downloader;
   std::shared_ptr<Engine::AssetSource> _builtInSource;
   std::unique_ptr<Engine::Assets> _builtIn;
 };

@@ -3,7 +3,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Time.h"
-#include "Platform/StoreSdk/Sha256.h"
+#include "Platform/Core/Sha256.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -111,7 +111,7 @@ void LocalBackend::Init(const CoreOptions& options) {
     throw SdkError(ResultCode::InvalidArgument, "client token must be 40 letters and digits");
   if (options.Region != Region::ChinaMainland && options.Region != Region::Overseas)
     throw SdkError(ResultCode::InvalidArgument, "unknown region");
-  Store().RegisterApp(options.ClientId, Sha256Hex(options.ClientToken), static_cast<int>(options.Region),
+  Store().RegisterApp(options.ClientId, Core::Sha256Hex(options.ClientToken), static_cast<int>(options.Region),
                       static_cast<int>(options.PreferredLanguage), _settings.LeaderboardId);
   _options = options;
   _options.ClientToken.clear();
@@ -186,7 +186,7 @@ std::optional<Account> LocalBackend::CurrentAccount() {
   // Only the hash of a session's token is stored, so a restored session gets a new one.
   if (_accessToken.empty()) {
     _accessToken = RandomHex(32);
-    Store().SetSession(_options.ClientId, account->UnionId, Sha256Hex(_accessToken));
+    Store().SetSession(_options.ClientId, account->UnionId, Core::Sha256Hex(_accessToken));
   }
   account->AccessToken = _accessToken;
   return account;
@@ -225,7 +225,7 @@ Async::Task<Account> LocalBackend::LoginWithScopes(std::vector<std::string> scop
         throw SdkError(ResultCode::LoginFailed, "sign-in failed: the local backend is set to fail sign-ins");
       Account account = Store().FindOrCreateAccount(_options.ClientId, _playerName, _settings.PlayerAvatarUrl);
       _accessToken = RandomHex(32);
-      Store().SetSession(_options.ClientId, account.UnionId, Sha256Hex(_accessToken));
+      Store().SetSession(_options.ClientId, account.UnionId, Core::Sha256Hex(_accessToken));
       account.AccessToken = _accessToken;
       SdkLog("signed in " + account.UnionId);
       result.SetResult(std::move(account));

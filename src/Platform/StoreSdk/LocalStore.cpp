@@ -2,7 +2,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
-#include "Platform/StoreSdk/Sha256.h"
+#include "Platform/Core/Sha256.h"
 
 #include <sqlite3.h>
 
@@ -145,7 +145,7 @@ void LocalStore::Exec(const char* sql) const {
 }
 
 std::string LocalStore::OpenIdFor(const std::string& clientId, const std::string& unionId) const {
-  return Sha256Hex(clientId + "/" + unionId).substr(0, 32);
+  return Core::Sha256Hex(clientId + "/" + unionId).substr(0, 32);
 }
 
 void LocalStore::RegisterApp(const std::string& clientId, const std::string& tokenHash, int region, int language,
