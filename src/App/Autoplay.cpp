@@ -4,6 +4,8 @@
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
+#include "Launcher/LauncherMgr.h"
+#include "Launcher/UIDefine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Input/Input.h"
@@ -11,6 +13,7 @@
 #include "Platform/Framework/GameEvent.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Selectable.h"
 
 #include <SDL.h>
 
@@ -77,6 +80,39 @@ bool Autoplay::Tap(const std::string& windowClass, const std::string& path) {
   return true;
 }
 
+bool Autoplay::AnswerLauncherBox(double now) {
+  auto* box = dynamic_cast<Launcher::UILoadTip*>(Launcher::LauncherMgr::GetActiveUI(Launcher::UIDefine::UILoadTip));
+  if (!box) return false;
+  if (now < _nextActionAt) return true;
+  auto shown = [](UI::Button* b) { return b && b->GetSceneObject().ActiveInHierarchy() ? b : nullptr; };
+  UI::Button* confirm = shown(box->ConfirmButton());
+  UI::Button* cancel = shown(box->CancelButton());
+  const std::string message = box->Message();
+  // A player who wants to play takes the download, retries a failure once, then gives up.
+  const bool offer = message.rfind("Found update patch files", 0) == 0;
+  UI::Button* choice = nullptr;
+  if (offer || !cancel) {
+    choice = confirm;
+  } else if (confirm && _launcherRetries < 1) {
+    choice = confirm;
+    ++_launcherRetries;
+  } else {
+    choice = cancel;
+  }
+  if (!choice) return true;
+  auto* rect = dynamic_cast<UI::RectTransform*>(&choice->GetTransform());
+  auto* canvas = choice->GetSceneObject().GetComponentInParent<UI::Canvas>();
+  if (!rect || !canvas) return true;
+  Core::Vector3 corners[4];
+  rect->GetWorldCorners(corners);
+  Core::Vector2 pos = canvas->WorldToScreen((corners[0] + corners[2]) * 0.5f);
+  Core::Log::Info("[Autoplay] launcher box: {}", choice == confirm ? "confirm" : "cancel");
+  Engine::Input::Current().InjectPointerDown(pos);
+  _held = pos;
+  _nextActionAt = now + _random.Range(0.4f, 0.8f);
+  return true;
+}
+
 void Autoplay::Tick() {
   auto& input = Engine::Input::Current();
   const double now = Engine::Time::UnscaledNow();
@@ -85,6 +121,7 @@ void Autoplay::Tick() {
     _held.reset();
     return;
   }
+  if (AnswerLauncherBox(now)) return;
   // Nothing to press while the wipe covers the screen: a tap would land on its bars.
   if (GameLogic::UIModule::IsValid()) {
     auto* wipe = dynamic_cast<GameLogic::RectWipeTransitionUI*>(GameLogic::UIModule::Instance().GetWindow(kWipe));

@@ -44,6 +44,8 @@ class Autoplay : public Core::Keyed {
   std::optional<Core::Vector2> ScreenPositionOf(const std::string& windowClass, const std::string& path) const;
   bool IsOpen(const std::string& windowClass) const;
   void OnFinish(int32_t rooms, int32_t best, int32_t combo);
+  // Answers an open launcher box; false when there is none.
+  bool AnswerLauncherBox(double now);
 
   AutoplayOptions _options;
   Core::Random _random;
@@ -59,6 +61,8 @@ class Autoplay : public Core::Keyed {
   bool _hasLastRoomPosition = false;
   double _dropAt = -1;
   uint64_t _dropsRequested = 0;
+  // Launcher boxes confirmed that were not a download offer: one retry, then cancel.
+  int _launcherRetries = 0;
 };
 
 }  // namespace App
