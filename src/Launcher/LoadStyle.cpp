@@ -16,9 +16,9 @@
 namespace Launcher {
 
 namespace {
-constexpr const char* kStyleNames[] = {"Style_Default",   "Style_QuitApp",           "Style_RestartApp",
-                                       "Style_Retry",     "Style_StartUpdate_Notice", "Style_DownLoadApk",
-                                       "Style_Clear",     "Style_DownZip"};
+constexpr const char* kStyleNames[] = {
+    "Style_Default",     "Style_QuitApp", "Style_RestartApp", "Style_Retry", "Style_StartUpdate_Notice",
+    "Style_DownLoadApk", "Style_Clear",   "Style_DownZip"};
 constexpr const char* kButtonNames[] = {"BtnOK", "BtnIgnore", "BtnOther"};
 constexpr const char* kAlignNames[] = {"Left", "Middle", "Right"};
 
@@ -57,8 +57,9 @@ StyleConfig ParseStyleConfig(const std::string& text) {
       if (!item.is_object()) throw std::runtime_error(styleKey + "." + buttonKey + " is not an object");
       StyleItem s;
       if (item.contains("Align"))
-        s.Align = item["Align"].is_number_integer() ? item["Align"].get<int>()
-                                                    : IndexOf(kAlignNames, item["Align"].get<std::string>(), "alignment");
+        s.Align = item["Align"].is_number_integer()
+                      ? item["Align"].get<int>()
+                      : IndexOf(kAlignNames, item["Align"].get<std::string>(), "alignment");
       s.Show = item.value("Show", true);
       s.Desc = item.value("Desc", std::string());
       entry[button] = s;

@@ -7,6 +7,7 @@
 
 namespace Launcher {
 
+// clang-format off
 #define TOWERSTACK_LAUNCHER_TEXTS(X)                                                                              \
   X(Label_Load_Progress, "正在下载资源文件，请耐心等待\n当前下载速度：{0}/s 资源文件大小：{1}")                     \
   X(Label_Load_FirstUnpack, "首次进入游戏，正在初始化游戏资源...（此过程不消耗网络流量）")                          \
@@ -69,6 +70,7 @@ namespace Launcher {
   X(Label_Had_Update, "检测到有版本更新...")                                                                       \
   X(Label_RequestVersionIng, "正在向服务器请求版本信息中...")                                                      \
   X(Label_RequestVersionInfo, "正在向服务器请求版本信息{0}次")
+// clang-format on
 
 struct TextMode {
 #define TOWERSTACK_LAUNCHER_TEXT_FIELD(name, text) std::string name = text;

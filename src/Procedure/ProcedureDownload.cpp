@@ -133,9 +133,9 @@ void ProcedureDownloadFile::OnDownloadProgressCallback(const DownloadProgress& d
 }
 
 void ProcedureDownloadFile::OnDownloadErrorCallback(const std::string& fileName) {
-  LauncherMgr::ShowMessageBox("Failed to download file : " + fileName, MessageShowType::TwoButton,
-                              StyleEnum::Style_Default,
-                              [this] { _procedureOwner->ChangeState<ProcedureCreateDownloader>(); }, &Quit);
+  LauncherMgr::ShowMessageBox(
+      "Failed to download file : " + fileName, MessageShowType::TwoButton, StyleEnum::Style_Default,
+      [this] { _procedureOwner->ChangeState<ProcedureCreateDownloader>(); }, &Quit);
 }
 
 // ---- done ----

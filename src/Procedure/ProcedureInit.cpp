@@ -79,8 +79,9 @@ Async::Task<void> ProcedureInitPackage::InitPackage(ProcedureOwner& owner) {
 void ProcedureInitPackage::ShowFailureBox(ProcedureOwner& owner, const std::string& reason) {
   ShowProgress("资源初始化失败！");
   ProcedureOwner* o = &owner;
-  LauncherMgr::ShowMessageBox("资源初始化失败！点击确认重试 \n \n <color=#FF0000>原因" + reason + "</color>",
-                              MessageShowType::TwoButton, StyleEnum::Style_Retry, [this, o] { Retry(*o); }, &Quit);
+  LauncherMgr::ShowMessageBox(
+      "资源初始化失败！点击确认重试 \n \n <color=#FF0000>原因" + reason + "</color>", MessageShowType::TwoButton,
+      StyleEnum::Style_Retry, [this, o] { Retry(*o); }, &Quit);
 }
 
 void ProcedureInitPackage::OnInitPackageFailed(ProcedureOwner& owner, const std::string& message) {
@@ -172,8 +173,9 @@ bool ProcedureInitResources::IsNeedUpdate() {
   const std::string stored = Core::StoredSettings::Shared().GetString(kGameVersionKey, "");
   if (stored.empty()) {
     ShowProgress(Launcher::LoadText::Instance().Label_Net_UnReachable);
-    LauncherMgr::ShowMessageBox("没有找到本地版本记录，需要更新资源！", MessageShowType::TwoButton, StyleEnum::Style_Retry,
-                                [this] { StartInitResources(); }, &Quit);
+    LauncherMgr::ShowMessageBox(
+        "没有找到本地版本记录，需要更新资源！", MessageShowType::TwoButton, StyleEnum::Style_Retry,
+        [this] { StartInitResources(); }, &Quit);
     return false;
   }
   _resourceModule->SetPackageVersion(stored);
@@ -184,24 +186,26 @@ bool ProcedureInitResources::IsNeedUpdate() {
   }
   ShowProgress(Launcher::LoadText::Instance().Label_Load_Notice);
   ProcedureOwner* owner = _procedureOwner;
-  LauncherMgr::ShowMessageBox("更新失败，检测到可选资源更新，推荐完成更新提升游戏体验！ \n \n 确定再试一次，取消进入游戏",
-                              MessageShowType::TwoButton, StyleEnum::Style_Retry, [this] { StartInitResources(); },
-                              [this, owner] { ChangeToPreloadState(*owner); });
+  LauncherMgr::ShowMessageBox(
+      "更新失败，检测到可选资源更新，推荐完成更新提升游戏体验！ \n \n 确定再试一次，取消进入游戏",
+      MessageShowType::TwoButton, StyleEnum::Style_Retry, [this] { StartInitResources(); },
+      [this, owner] { ChangeToPreloadState(*owner); });
   return false;
 }
 
 void ProcedureInitResources::OnInitResourcesError(ProcedureOwner& owner, const std::string& message) {
   if (_resourceModule->GetPlayMode() != PlayMode::Host) {
     Core::Log::Error(message);
-    LauncherMgr::ShowMessageBox("初始化资源失败！点击确认重试 \n <color=#FF0000>" + message + "</color>",
-                                MessageShowType::TwoButton, StyleEnum::Style_Retry, [this] { StartInitResources(); },
-                                &Quit);
+    LauncherMgr::ShowMessageBox(
+        "初始化资源失败！点击确认重试 \n <color=#FF0000>" + message + "</color>", MessageShowType::TwoButton,
+        StyleEnum::Style_Retry, [this] { StartInitResources(); }, &Quit);
     return;
   }
   if (!IsNeedUpdate()) return;
   Core::Log::Error(message);
-  LauncherMgr::ShowMessageBox("获取远程版本失败！点击确认重试\n <color=#FF0000>" + message + "</color>",
-                              MessageShowType::TwoButton, StyleEnum::Style_Retry, [this] { StartInitResources(); }, &Quit);
+  LauncherMgr::ShowMessageBox(
+      "获取远程版本失败！点击确认重试\n <color=#FF0000>" + message + "</color>", MessageShowType::TwoButton,
+      StyleEnum::Style_Retry, [this] { StartInitResources(); }, &Quit);
 }
 
 }  // namespace Procedure

@@ -83,7 +83,8 @@ void ProcedurePreload::OnUpdate(ProcedureOwner& owner, float elapseSeconds, floa
     if (std::fabs(_progress - 1.0f) <= 0.001f)
       LauncherMgr::Show(UIDefine::UILoadUpdate, LoadText::Instance().Label_Load_Load_Complete);
     else
-      LauncherMgr::Show(UIDefine::UILoadUpdate, Launcher::FormatText(format, {fmt::format("{:.1f}", _progress * 100.0f)}));
+      LauncherMgr::Show(UIDefine::UILoadUpdate,
+                        Launcher::FormatText(format, {fmt::format("{:.1f}", _progress * 100.0f)}));
   }
   if (loaded >= total) ChangeProcedureToLoadAssembly();
 }
@@ -108,8 +109,9 @@ Async::Task<void> ProcedureLoadAssembly::LoadAssembly() {
   _loadAssemblyComplete = false;
   _hotfixAssemblyList.clear();
   if (_setting->EnableCodeDownload)
-    Core::Log::Warning("Loading game-logic code from downloaded assets is not available; the code built into the "
-                       "program is used.");
+    Core::Log::Warning(
+        "Loading game-logic code from downloaded assets is not available; the code built into the "
+        "program is used.");
   // Without a code download path both kinds count as loaded at once.
   _loadMetadataAssemblyComplete = true;
   _mainLogicAssembly = GetMainLogicAssembly();
@@ -139,20 +141,23 @@ void ProcedureLoadAssembly::FailStart(const std::string& fatal, const std::strin
   Core::Log::Fatal(fatal);
   // The launcher stays with the reason, instead of leaving the player a blank window.
   if (auto* start = _procedureOwner->GetState<ProcedureStartGame>()) start->KeepLauncher();
-  LauncherMgr::ShowMessageBox(reason, Launcher::MessageShowType::OneButton, Launcher::StyleEnum::Style_QuitApp,
-                              [] { LauncherMgr::QuitApplication(); }, nullptr);
+  LauncherMgr::ShowMessageBox(
+      reason, Launcher::MessageShowType::OneButton, Launcher::StyleEnum::Style_QuitApp,
+      [] { LauncherMgr::QuitApplication(); }, nullptr);
 }
 
 void ProcedureLoadAssembly::AllAssemblyLoadComplete() {
   _procedureOwner->ChangeState<ProcedureStartGame>();
   if (!_mainLogicAssembly) {
-    FailStart(fmt::format("Main logic assembly missing, please check that '{}.bytes' exists.", _setting->LogicMainDllName),
-              fmt::format("游戏逻辑代码缺失，请检查 {} 是否存在", _setting->LogicMainDllName));
+    FailStart(
+        fmt::format("Main logic assembly missing, please check that '{}.bytes' exists.", _setting->LogicMainDllName),
+        fmt::format("游戏逻辑代码缺失，请检查 {} 是否存在", _setting->LogicMainDllName));
     return;
   }
   const Framework::CodeType* app = _mainLogicAssembly->GetType(kEntryType);
   if (!app) {
-    FailStart(fmt::format("Main logic type '{}' missing.", kEntryType), fmt::format("游戏入口类型 {} 缺失", kEntryType));
+    FailStart(fmt::format("Main logic type '{}' missing.", kEntryType),
+              fmt::format("游戏入口类型 {} 缺失", kEntryType));
     return;
   }
   const Framework::StaticMethod* entry = app->GetMethod(kEntryMethod);

@@ -41,9 +41,9 @@ TEST(ProcedureMachineTest, InitOnceEnterAfterAFrameOneCurrentStateChangeByClass)
   Testing::TestApp app;
   Framework::ProcedureRegistry::Register<StateA>();
   Framework::ProcedureRegistry::Register<StateB>();
-  auto setting = Framework::ProcedureSetting::FromJson(
-      R"({"procedures": [")" + Core::FullTypeName<StateA>() + R"(", ")" + Core::FullTypeName<StateB>() +
-      R"("], "entrance": ")" + Core::FullTypeName<StateB>() + R"("})");
+  auto setting = Framework::ProcedureSetting::FromJson(R"({"procedures": [")" + Core::FullTypeName<StateA>() +
+                                                       R"(", ")" + Core::FullTypeName<StateB>() +
+                                                       R"("], "entrance": ")" + Core::FullTypeName<StateB>() + R"("})");
   // Entrance B: the chain starts wherever the setting says.
   setting.EntranceProcedureTypeName = Core::FullTypeName<StateA>();
   setting.StartProcedure().Forget();
@@ -55,8 +55,8 @@ TEST(ProcedureMachineTest, InitOnceEnterAfterAFrameOneCurrentStateChangeByClass)
   app.Step();
   EXPECT_TRUE(procedures.IsCurrent<StateB>());
   app.Step();
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"A.init", "B.init", "A.enter", "A.update", "A.leave", "B.enter",
-                                               "B.update"}));
+  EXPECT_EQ(Trace(),
+            (std::vector<std::string>{"A.init", "B.init", "A.enter", "A.update", "A.leave", "B.enter", "B.update"}));
   Fsm* fsm = procedures.ProcedureFsm();
   EXPECT_THROW(fsm->Start<StateA>(), Framework::FsmError);
 }

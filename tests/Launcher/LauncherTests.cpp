@@ -64,8 +64,10 @@ class LauncherTest : public ::testing::Test {
 TEST_F(LauncherTest, TwoBoxesBeforeAClickAreOneBoxWithTheSecondMessageActionsAndButtons) {
   Init();
   int first = 0, second = 0;
-  Box("first", MessageShowType::ThreeButton, StyleEnum::Style_Default, [&] { ++first; }, [&] { ++first; });
-  Box("second", MessageShowType::OneButton, StyleEnum::Style_Default, [&] { ++second; }, nullptr);
+  Box(
+      "first", MessageShowType::ThreeButton, StyleEnum::Style_Default, [&] { ++first; }, [&] { ++first; });
+  Box(
+      "second", MessageShowType::OneButton, StyleEnum::Style_Default, [&] { ++second; }, nullptr);
   EXPECT_EQ(LauncherMgr::LiveScreenCount(), 1u);
   EXPECT_EQ(BoxMessage(), "second");
   auto* box = LauncherBox();
@@ -88,7 +90,8 @@ TEST_F(LauncherTest, ShowTypesDecideTheButtonsAndAButtonWithoutActionWarnsAndSta
                {MessageShowType::TwoButton, true, true, false},
                {MessageShowType::ThreeButton, true, true, true}};
   for (const Case& c : cases) {
-    Box("text", c.Type, StyleEnum::Style_Default, [] {}, [] {});
+    Box(
+        "text", c.Type, StyleEnum::Style_Default, [] {}, [] {});
     auto* box = LauncherBox();
     EXPECT_EQ(Visible(box->ConfirmButton()), c.Confirm) << static_cast<int>(c.Type);
     EXPECT_EQ(Visible(box->CancelButton()), c.Cancel) << static_cast<int>(c.Type);
@@ -96,12 +99,14 @@ TEST_F(LauncherTest, ShowTypesDecideTheButtonsAndAButtonWithoutActionWarnsAndSta
   }
   // TwoButton with a confirm action only: cancel cannot close it.
   int ok = 0;
-  Box("keep me", MessageShowType::TwoButton, StyleEnum::Style_Default, [&] { ++ok; }, nullptr);
+  Box(
+      "keep me", MessageShowType::TwoButton, StyleEnum::Style_Default, [&] { ++ok; }, nullptr);
   ASSERT_TRUE(TapCancel(app));
   ASSERT_NE(LauncherBox(), nullptr);
   EXPECT_EQ(BoxMessage(), "<color=#BA3026>该按钮不应该存在</color>");
   // ThreeButton: the third button runs the confirm action.
-  Box("three", MessageShowType::ThreeButton, StyleEnum::Style_Default, [&] { ++ok; }, [] {});
+  Box(
+      "three", MessageShowType::ThreeButton, StyleEnum::Style_Default, [&] { ++ok; }, [] {});
   ASSERT_TRUE(TapButton(app, LauncherBox()->ThirdButton()));
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(LauncherBox(), nullptr);
@@ -114,8 +119,9 @@ TEST_F(LauncherTest, AnActionThatReopensTheBoxKeepsTheNewBox) {
   retry = [&] {
     ++tries;
     // Fails at once and asks again.
-    if (tries < 2) LauncherMgr::ShowMessageBox("again " + std::to_string(tries), MessageShowType::TwoButton,
-                                               StyleEnum::Style_Retry, retry, [] {});
+    if (tries < 2)
+      LauncherMgr::ShowMessageBox("again " + std::to_string(tries), MessageShowType::TwoButton, StyleEnum::Style_Retry,
+                                  retry, [] {});
   };
   Box("first", MessageShowType::TwoButton, StyleEnum::Style_Retry, retry, [] {});
   ASSERT_TRUE(TapConfirm(app));
@@ -129,12 +135,15 @@ TEST_F(LauncherTest, AnActionThatReopensTheBoxKeepsTheNewBox) {
 
 TEST_F(LauncherTest, StylesLabelAndPlaceTheButtonsOnlyWithAConfiguration) {
   Init();
-  Box("retry?", MessageShowType::TwoButton, StyleEnum::Style_Retry, [] {}, [] {});
+  Box(
+      "retry?", MessageShowType::TwoButton, StyleEnum::Style_Retry, [] {}, [] {});
   auto* box = LauncherBox();
   EXPECT_EQ(ButtonLabel(box->ConfirmButton()), "重试");
   EXPECT_EQ(ButtonLabel(box->CancelButton()), "退出");
-  EXPECT_LT(ScreenCentre(box->CancelButton())->x, ScreenCentre(box->ConfirmButton())->x) << "cancel left, confirm right";
-  Box("download?", MessageShowType::TwoButton, StyleEnum::Style_StartUpdate_Notice, [] {}, [] {});
+  EXPECT_LT(ScreenCentre(box->CancelButton())->x, ScreenCentre(box->ConfirmButton())->x)
+      << "cancel left, confirm right";
+  Box(
+      "download?", MessageShowType::TwoButton, StyleEnum::Style_StartUpdate_Notice, [] {}, [] {});
   EXPECT_EQ(ButtonLabel(LauncherBox()->ConfirmButton()), "下载");
   EXPECT_EQ(log.Count("LoadConfig"), 0u);
 
@@ -146,10 +155,13 @@ TEST_F(LauncherTest, StylesLabelAndPlaceTheButtonsOnlyWithAConfiguration) {
   std::filesystem::remove(empty.File("RawBytes/UIStyle/Style.json"));
   Framework::ModuleSystem::Get<Framework::ResourceModule>().SetBuiltInRoot(empty.Path());
   Init();
-  Box("plain", MessageShowType::TwoButton, StyleEnum::Style_Default, [] {}, [] {});
+  Box(
+      "plain", MessageShowType::TwoButton, StyleEnum::Style_Default, [] {}, [] {});
   EXPECT_EQ(log.Count("LoadConfig is null"), 0u);
-  Box("retry?", MessageShowType::TwoButton, StyleEnum::Style_Retry, [] {}, [] {});
-  Box("retry?", MessageShowType::TwoButton, StyleEnum::Style_Retry, [] {}, [] {});
+  Box(
+      "retry?", MessageShowType::TwoButton, StyleEnum::Style_Retry, [] {}, [] {});
+  Box(
+      "retry?", MessageShowType::TwoButton, StyleEnum::Style_Retry, [] {}, [] {});
   EXPECT_EQ(log.Count("LoadConfig is null"), 2u);
   EXPECT_EQ(ButtonLabel(LauncherBox()->ConfirmButton()), "确定") << "the labels set at creation stay";
   EXPECT_EQ(ButtonLabel(LauncherBox()->CancelButton()), "取消");

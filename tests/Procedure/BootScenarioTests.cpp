@@ -81,8 +81,11 @@ TEST(BootScenarioTest, LanguageFromStoredSettingOrLocaleAndAudioFromStoredSettin
     BootOptions o;
     o.DataDir = data.Path();
     BootSession boot(o);
-    ASSERT_TRUE(boot.StepUntil([] { return Framework::ModuleSystem::Get<Framework::ProcedureModule>().IsCurrent<
-                                       Procedure::ProcedureSplash>(); }, 5))
+    ASSERT_TRUE(boot.StepUntil(
+        [] {
+          return Framework::ModuleSystem::Get<Framework::ProcedureModule>().IsCurrent<Procedure::ProcedureSplash>();
+        },
+        5))
         << c.Locale;
     auto& localization = Framework::ModuleSystem::Get<Framework::LocalizationModule>();
     EXPECT_EQ(localization.CurrentLanguage(), c.Expected) << c.Locale << " " << (c.Stored ? c.Stored : "-");
@@ -235,7 +238,8 @@ class PublishedPackages : public ::testing::Test {
   static void TearDownTestSuite() { root.reset(); }
   // A bundle of the version that the built-in package does not have: one to download.
   static std::string NewBundleOf(const std::string& directory) {
-    const std::filesystem::path builtIn = std::filesystem::path(TOWERSTACK_PROGRAM_RESOURCES) / "packages/DefaultPackage";
+    const std::filesystem::path builtIn =
+        std::filesystem::path(TOWERSTACK_PROGRAM_RESOURCES) / "packages/DefaultPackage";
     for (const auto& f : std::filesystem::directory_iterator(directory)) {
       std::string name = f.path().filename().string();
       if (name.find("PackageManifest") == std::string::npos && !std::filesystem::exists(builtIn / name)) return name;
@@ -331,21 +335,22 @@ TEST_F(PublishedPackages, AFileErrorOffersARetryFromTheDownloaderAndCancelOnTheO
   o.ServerUrl = server.Url();
   o.ConfigJson = R"({"downloadRetries": 0})";
   {
-  BootSession boot(o);
-  ASSERT_TRUE(boot.WaitForBox("Found update patch files"));
-  ASSERT_TRUE(TapConfirm(boot.App()));
-  ASSERT_TRUE(boot.WaitForBox("Failed to download file : "));
-  auto* file = Framework::ModuleSystem::Get<Framework::ProcedureModule>().GetProcedure<Procedure::ProcedureDownloadFile>();
-  const int samples = file->SpeedSampleCount();
-  boot.Step();
-  ASSERT_TRUE(TapConfirm(boot.App()));
-  ASSERT_TRUE(boot.WaitForBox("Found update patch files"));
-  EXPECT_EQ(log.Count("创建补丁下载器"), 2u) << "a new downloader for what is missing";
-  ASSERT_TRUE(TapConfirm(boot.App()));
-  ASSERT_TRUE(boot.WaitForEntry(20));
-  EXPECT_GT(file->SpeedSampleCount(), samples) << "the speed's mean goes on from the earlier samples";
-  EXPECT_EQ(server.Requests(bundle), 2);
-  EXPECT_EQ(Settings().GetString("GAME_VERSION"), "0.2.0");
+    BootSession boot(o);
+    ASSERT_TRUE(boot.WaitForBox("Found update patch files"));
+    ASSERT_TRUE(TapConfirm(boot.App()));
+    ASSERT_TRUE(boot.WaitForBox("Failed to download file : "));
+    auto* file =
+        Framework::ModuleSystem::Get<Framework::ProcedureModule>().GetProcedure<Procedure::ProcedureDownloadFile>();
+    const int samples = file->SpeedSampleCount();
+    boot.Step();
+    ASSERT_TRUE(TapConfirm(boot.App()));
+    ASSERT_TRUE(boot.WaitForBox("Found update patch files"));
+    EXPECT_EQ(log.Count("创建补丁下载器"), 2u) << "a new downloader for what is missing";
+    ASSERT_TRUE(TapConfirm(boot.App()));
+    ASSERT_TRUE(boot.WaitForEntry(20));
+    EXPECT_GT(file->SpeedSampleCount(), samples) << "the speed's mean goes on from the earlier samples";
+    EXPECT_EQ(server.Requests(bundle), 2);
+    EXPECT_EQ(Settings().GetString("GAME_VERSION"), "0.2.0");
   }
   BootOptions decline = o;
   decline.ConfigJson = "";

@@ -16,8 +16,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,9 @@ std::string BuildPublishedPackage(const std::string& outDirectory, const std::st
       x ^= x << 5;
       c = static_cast<char>(x);
     }
-    std::ofstream(assets / "Extra" / ("extra_" + std::to_string(sequence) + "_" + std::to_string(i) + ".bin"), std::ios::binary) << bytes;
+    std::ofstream(assets / "Extra" / ("extra_" + std::to_string(sequence) + "_" + std::to_string(i) + ".bin"),
+                  std::ios::binary)
+        << bytes;
   }
   if (!preload.empty()) {
     nlohmann::json tags;
@@ -89,19 +91,21 @@ BootSession::BootSession(BootOptions options) : _realGame(options.RealGame) {
   if (!_realGame) {
     // The boot finds "GameLogic" by name; here that name answers with a record.
     Framework::CodeModules::Clear();
-    Framework::CodeModules::Register("GameLogic").AddType("GameApp").AddMethod("Entrance", [](std::vector<std::any> args) {
-      EntryRecord& e = Entry();
-      ++e.Calls;
-      e.Frame = Engine::Time::FrameCount();
-      auto* procedures = Framework::ModuleSystem::TryGet<Framework::ProcedureModule>();
-      e.StartGameWasCurrent = procedures && procedures->IsCurrent<Procedure::ProcedureStartGame>();
-      e.LauncherScreensAtEntry = Launcher::LauncherMgr::LiveScreenCount();
-      e.ArgumentCount = args.size();
-      if (!args.empty())
-        if (auto* list = std::any_cast<std::vector<const Framework::CodeModule*>>(&args[0]))
-          for (const auto* m : *list) e.Modules.push_back(m->Name());
-      return std::any();
-    });
+    Framework::CodeModules::Register("GameLogic")
+        .AddType("GameApp")
+        .AddMethod("Entrance", [](std::vector<std::any> args) {
+          EntryRecord& e = Entry();
+          ++e.Calls;
+          e.Frame = Engine::Time::FrameCount();
+          auto* procedures = Framework::ModuleSystem::TryGet<Framework::ProcedureModule>();
+          e.StartGameWasCurrent = procedures && procedures->IsCurrent<Procedure::ProcedureStartGame>();
+          e.LauncherScreensAtEntry = Launcher::LauncherMgr::LiveScreenCount();
+          e.ArgumentCount = args.size();
+          if (!args.empty())
+            if (auto* list = std::any_cast<std::vector<const Framework::CodeModule*>>(&args[0]))
+              for (const auto* m : *list) e.Modules.push_back(m->Name());
+          return std::any();
+        });
   }
   _hook = _app->App().AddHook(Engine::FramePhase::EndOfFrame, [this] {
     std::string s = StatusText();
@@ -129,8 +133,8 @@ bool BootSession::StepUntil(const std::function<bool()>& done, double seconds) {
 }
 
 bool BootSession::WaitForBox(const std::string& text, double seconds) {
-  return StepUntil(
-      [&] { return LauncherBox() && (text.empty() || BoxMessage().find(text) != std::string::npos); }, seconds);
+  return StepUntil([&] { return LauncherBox() && (text.empty() || BoxMessage().find(text) != std::string::npos); },
+                   seconds);
 }
 
 bool BootSession::ShowedStatus(const std::string& text) const {

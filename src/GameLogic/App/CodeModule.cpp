@@ -6,10 +6,12 @@
 namespace GameLogic {
 
 void RegisterCodeModule() {
-  Framework::CodeModules::Register("GameLogic").AddType("GameApp").AddMethod("Entrance", [](std::vector<std::any> args) {
-    GameApp::Entrance(std::move(args));
-    return std::any();
-  });
+  Framework::CodeModules::Register("GameLogic")
+      .AddType("GameApp")
+      .AddMethod("Entrance", [](std::vector<std::any> args) {
+        GameApp::Entrance(std::move(args));
+        return std::any();
+      });
 }
 
 }  // namespace GameLogic

@@ -81,7 +81,8 @@ Async::Task<void> ProcedureSetting::StartProcedure() const {
   auto wait = Async::NextFrame();
   co_await wait;
   // The machine may have been replaced or shut down meanwhile.
-  if (ModuleSystem::TryCurrent() && module.ProcedureFsm() == fsm && !fsm->IsDestroyed()) module.StartProcedure(entranceType);
+  if (ModuleSystem::TryCurrent() && module.ProcedureFsm() == fsm && !fsm->IsDestroyed())
+    module.StartProcedure(entranceType);
 }
 
 }  // namespace Framework

@@ -64,7 +64,8 @@ bool RoutineRunner::IsRunning(RoutineId id) const {
 }
 
 size_t RoutineRunner::Count() const {
-  return static_cast<size_t>(std::count_if(_routines.begin(), _routines.end(), [](const Entry& e) { return !e.Stopped; }));
+  return static_cast<size_t>(
+      std::count_if(_routines.begin(), _routines.end(), [](const Entry& e) { return !e.Stopped; }));
 }
 
 void RoutineRunner::Update(float, float) {

@@ -57,8 +57,10 @@ UpdateSetting UpdateSetting::FromJson(const std::string& text) {
 
 bool UpdateSetting::ApplyOverride(const std::string& key, const std::string& value, std::string* error) {
   if (key == "updateStyle") {
-    if (value == "1" || value == "forced") Style = UpdateStyle::Force;
-    else if (value == "2" || value == "optional") Style = UpdateStyle::Optional;
+    if (value == "1" || value == "forced")
+      Style = UpdateStyle::Force;
+    else if (value == "2" || value == "optional")
+      Style = UpdateStyle::Optional;
     else {
       if (error) *error = "\"updateStyle\" must be 1 (forced) or 2 (optional), not '" + value + "'";
       return false;
@@ -66,8 +68,10 @@ bool UpdateSetting::ApplyOverride(const std::string& key, const std::string& val
     return true;
   }
   if (key == "updateNotice") {
-    if (value == "1" || value == "notice") Notice = UpdateNotice::Notice;
-    else if (value == "2" || value == "none") Notice = UpdateNotice::NoNotice;
+    if (value == "1" || value == "notice")
+      Notice = UpdateNotice::Notice;
+    else if (value == "2" || value == "none")
+      Notice = UpdateNotice::NoNotice;
     else {
       if (error) *error = "\"updateNotice\" must be 1 (notice) or 2 (none), not '" + value + "'";
       return false;
