@@ -1,6 +1,8 @@
 // The boot from the first scene to the game's entry, through the real launcher, resource
 // module and package manager, against a loopback package server; read from the screens,
 // the stored settings and the log.
+#include "App/Autoplay.h"
+#include "GameLogic/UI/UIModule.h"
 #include "Launcher/LoadText.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Framework/AudioModule.h"
@@ -358,6 +360,39 @@ TEST_F(PublishedPackages, AFileErrorOffersARetryFromTheDownloaderAndCancelOnTheO
   ASSERT_TRUE(second.WaitForBox("Found update patch files"));
   ASSERT_TRUE(TapCancel(second.App()));
   EXPECT_TRUE(second.App().App().IsQuitting());
+}
+
+bool MenuShown() {
+  if (!GameLogic::UIModule::IsValid()) return false;
+  GameLogic::UIWindow* w = GameLogic::UIModule::Instance().GetWindow("GameLogic.MainMenuUI");
+  return w && w->IsPrepare() && w->Visible() && !w->IsHide();
+}
+
+TEST_F(PublishedPackages, AWholeHeadlessBootFromAnEmptyCacheToTheMainMenuThenASecondLaunch) {
+  TempDir data, cache;
+  PackageServer server(v2);
+  BootOptions o;
+  o.PlayMode = kHost;
+  o.ServerUrl = server.Url();
+  o.DataDir = data.Path();
+  o.CacheDir = cache.Path();
+  o.RealGame = true;
+  {
+    LogCapture log;
+    BootSession boot(o);
+    // The player here is the bot: it takes the download and signs in.
+    App::Autoplay bot({});
+    ASSERT_TRUE(boot.StepUntil(&MenuShown, 30));
+    EXPECT_EQ(log.Count("[Autoplay] launcher box: confirm"), 1u);
+    EXPECT_EQ(log.Count("下载完成!!!"), 1u);
+    EXPECT_EQ(Launcher::LauncherMgr::LiveScreenCount(), 0u);
+    EXPECT_EQ(Resources().GetPackageVersion(), "0.2.0");
+  }
+  LogCapture log;
+  BootSession again(o);
+  ASSERT_TRUE(again.StepUntil(&MenuShown, 30));
+  EXPECT_EQ(log.Count("Not found any download files !"), 1u);
+  EXPECT_EQ(log.Count("Found update patch files"), 0u);
 }
 
 TEST(BootScenarioTest, AMainModuleNamedInAnotherCaseIsFatalAndTheBoxQuits) {
