@@ -78,8 +78,9 @@ void ResourceModule::CheckPackage(const std::string& packageName) const {
   if (_playMode == PlayMode::EditorSimulate) return;
   if (_playMode != PlayMode::Offline && _playMode != PlayMode::Host && _playMode != PlayMode::Web)
     throw PackageError(std::string("Play mode ") + PlayModeName(_playMode) + " has no package reader");
-  if (!_backend || !_backend->Source())
-    throw PackageError("Resource package '" + _defaultPackageName + "' is not initialised");
+  if (!_backend) throw PackageError("Resource package '" + _defaultPackageName + "' is not initialised");
+  if (!_backend->Source())
+    throw PackageError("Resource package '" + _defaultPackageName + "' has no version to read yet");
 }
 
 void ResourceModule::SetPackageBackend(std::shared_ptr<PackageBackend> backend) {

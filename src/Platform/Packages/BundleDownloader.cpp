@@ -63,12 +63,14 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
   int64_t Offset() const { return _offset; }
   int64_t Written() const { return _offset + _written; }
 
+  // Flushes what is buffered; a failure there is a failed write like any other.
   void Close() {
     if (!_file) return;
-    std::fflush(_file);
-    ::fsync(fileno(_file));
-    std::fclose(_file);
+    bool ok = std::fflush(_file) == 0 && ::fsync(fileno(_file)) == 0;
+    int err = errno;
+    ok = std::fclose(_file) == 0 && ok;
     _file = nullptr;
+    if (!ok && _fault.empty()) _fault = "cannot write " + _partPath + ": " + std::strerror(err);
   }
 
  protected:
@@ -318,9 +320,16 @@ void BundleDownloader::OnJobEnded(size_t index, std::string error) {
   std::string part = final + ".part";
   if (error.empty()) {
     // Checked before it takes the bundle's name: a bad file never looks like a good one.
-    auto bytes = ReadWholeFile(part);
+    std::error_code sizeError;
+    bool regular = fs::is_regular_file(part, sizeError);
+    auto size = regular ? fs::file_size(part, sizeError) : 0;
+    auto bytes = regular && !sizeError && static_cast<int64_t>(size) == job.Info.Size ? ReadWholeFile(part)
+                                                                                      : std::optional<std::string>();
     try {
-      if (!bytes) throw PackageFormatError(job.Info.Name + " Error : " + part + " cannot be read");
+      if (!regular) throw PackageFormatError(job.Info.Name + " Error : " + part + " is not a file");
+      if (!bytes)
+        throw PackageFormatError(job.Info.Name + " Error : " + std::to_string(size) + " bytes where the manifest says " +
+                                 std::to_string(job.Info.Size));
       CheckBundleBytes(job.Info, *bytes);
       if (std::rename(part.c_str(), final.c_str()) != 0)
         throw std::runtime_error(job.Info.Name + " Error : cannot be renamed into place (" + std::strerror(errno) + ")");

@@ -6,6 +6,7 @@
 #include "Platform/Packages/PackageState.h"
 #include "Platform/Packages/Signing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -191,6 +192,8 @@ PackageManager::PackageManager(PackageManagerOptions options)
   _state->Self = _state;
   _state->CacheDir = _options.CacheDirectory.empty() ? DefaultCacheDirectory(_options.PackageName) : _options.CacheDirectory;
   _state->Policy.AllowInsecureHttp = _options.AllowInsecureHttp;
+  _state->Policy.StallSeconds = _options.StallTimeoutSeconds;
+  _state->Policy.TimeoutSeconds = 0;  // bundles may be large; stalls are what is cut
   _state->Notify = [this] {
     if (SourceChanged) SourceChanged();
   };
@@ -212,6 +215,7 @@ std::string PackageManager::BundlePath(const BundleInfo& bundle) const {
 PackageOperation PackageManager::Open(PlayMode mode) {
   _mode = mode;
   _state->Mode = mode;
+  _state->Opened = true;
   _state->Pending.reset();
   _state->Fetched.clear();
   const std::string& package = _options.PackageName;
@@ -270,12 +274,24 @@ PackageOperation PackageManager::Open(PlayMode mode) {
       }
     }
   }
-  if (!active) {
+  if (!builtInError.empty() && mode == PlayMode::Offline) {
     _state->SetActive(nullptr);
     return {false, builtInError};
   }
-  if (!builtInError.empty() && mode == PlayMode::Offline) return {false, builtInError};
-  _state->SetActive(active);
+  if (!active) {
+    // A copy without any version yet: the version check and a download come first.
+    Core::Log::Warning("Package {} has no version yet in {} mode ({})", package, Framework::PlayModeName(mode),
+                       builtInError);
+    _state->SetActive(nullptr);
+    return {true, ""};
+  }
+  // Opened again on the same version (start-up, then the boot): the loaded assets stay valid.
+  const Manifest* current = _state->Active.get();
+  bool same = current && _state->ActiveSource && current->Version == active->Version &&
+              current->Sequence == active->Sequence && current->Bundles.size() == active->Bundles.size() &&
+              std::equal(current->Bundles.begin(), current->Bundles.end(), active->Bundles.begin(),
+                         [](const BundleInfo& a, const BundleInfo& b) { return a.Name == b.Name; });
+  if (!same) _state->SetActive(active);
   Core::Log::Info("Package {} opened in {} mode at version {}", package, Framework::PlayModeName(mode), active->Version);
   return {true, ""};
 }
@@ -290,6 +306,11 @@ Async::Task<Framework::PackageVersionResult> PackageManager::RequestPackageVersi
                                                                                        int timeoutSeconds) {
   auto state = _state;
   const std::string versionFile = VersionFileName(_options.PackageName);
+  if (!state->Opened) {
+    auto wait = Async::NextFrame();
+    co_await wait;
+    co_return Framework::PackageVersionResult{false, versionFile + " Error : the package is not initialised", ""};
+  }
   if (state->Mode == PlayMode::Offline) {
     auto wait = Async::NextFrame();
     co_await wait;
@@ -333,6 +354,7 @@ Async::Task<PackageOperation> PackageManager::UpdatePackageManifestAsync(std::st
     co_return PackageOperation{false, "PackageManifest_" + package + " Error : '" + version.substr(0, 64) +
                                           "' is not a valid version"};
   const std::string manifestFile = ManifestFileName(package, version);
+  if (!state->Opened) co_return PackageOperation{false, manifestFile + " Error : the package is not initialised"};
   if (state->Mode == PlayMode::Offline) {
     if (state->BuiltIn && state->BuiltIn->Version == version) co_return PackageOperation{true, ""};
     co_return PackageOperation{false, manifestFile + " Error : the built-in package holds version " +

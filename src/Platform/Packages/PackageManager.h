@@ -41,6 +41,8 @@ struct PackageManagerOptions {
   std::string ServerUrl;         // host and web modes: the package directory's URL
   std::string PublicKey;         // 32 raw bytes; manifests must be signed by its secret key
   bool AllowInsecureHttp = false;
+  // A bundle transfer under 1 byte/s for this long is cut and tried again.
+  int StallTimeoutSeconds = 30;
   // Bytes free where `path` lives; replaced by tests that simulate a full disk.
   std::function<int64_t(const std::string& path)> FreeSpace;
 };

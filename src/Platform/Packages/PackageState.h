@@ -18,6 +18,7 @@ struct PackageManager::State {
   std::weak_ptr<State> Self;
   PackageManagerOptions Options;
   Framework::PlayMode Mode = Framework::PlayMode::Offline;
+  bool Opened = false;
   std::string CacheDir;  // Options.CacheDirectory or the default
   TransferPolicy Policy;
 
