@@ -4,6 +4,7 @@
 // loading every asset of the package from compressed and from uncompressed bundles.
 #include "App/Startup.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Paths.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/World.h"

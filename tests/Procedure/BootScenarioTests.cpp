@@ -254,7 +254,7 @@ class PublishedPackages : public ::testing::Test {
 
 TEST_F(PublishedPackages, AnUpdateIsOfferedDownloadedWithProgressAndASecondLaunchFindsNothing) {
   TempDir data, cache;
-  PackageServer server(v2);
+  BootPackageServer server(v2);
   {
     LogCapture log;
     BootOptions o;
@@ -294,7 +294,7 @@ TEST_F(PublishedPackages, AnUpdateIsOfferedDownloadedWithProgressAndASecondLaunc
 }
 
 TEST_F(PublishedPackages, NothingToDownloadStillRemembersTheVersion) {
-  PackageServer server(same);
+  BootPackageServer server(same);
   LogCapture log;
   BootOptions o;
   o.PlayMode = kHost;
@@ -306,7 +306,7 @@ TEST_F(PublishedPackages, NothingToDownloadStillRemembersTheVersion) {
 }
 
 TEST_F(PublishedPackages, AManifestThatFailsLeavesTheRememberedVersionAlone) {
-  PackageServer server(v2);
+  BootPackageServer server(v2);
   for (const auto& f : std::filesystem::directory_iterator(v2)) {
     std::string name = f.path().filename().string();
     if (name.rfind("PackageManifest_DefaultPackage_", 0) == 0) server.Missing(name);
@@ -327,7 +327,7 @@ TEST_F(PublishedPackages, AManifestThatFailsLeavesTheRememberedVersionAlone) {
 }
 
 TEST_F(PublishedPackages, AFileErrorOffersARetryFromTheDownloaderAndCancelOnTheOfferQuits) {
-  PackageServer server(v2);
+  BootPackageServer server(v2);
   const std::string bundle = NewBundleOf(v2);
   ASSERT_FALSE(bundle.empty());
   server.Fail(bundle, 1);
@@ -370,7 +370,7 @@ bool MenuShown() {
 
 TEST_F(PublishedPackages, AWholeHeadlessBootFromAnEmptyCacheToTheMainMenuThenASecondLaunch) {
   TempDir data, cache;
-  PackageServer server(v2);
+  BootPackageServer server(v2);
   BootOptions o;
   o.PlayMode = kHost;
   o.ServerUrl = server.Url();

@@ -1,71 +1,33 @@
 #include "Procedure/PackageServer.h"
-#include "Support/LoopbackHttpServer.h"
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <mutex>
-#include <set>
+#include "Support/PackageServer.h"
 
 namespace Testing {
 
-struct PackageServer::Impl {
-  std::string Directory;
-  std::mutex Lock;
-  std::set<std::string> Missing;
-  std::map<std::string, int> Failures;
-  std::map<std::string, int> Requests;
-  LoopbackHttpServer Http;
+struct BootPackageServer::Impl {
+  explicit Impl(std::string directory) : Server(std::move(directory)) {}
+  PackageServer Server;
 };
 
-PackageServer::PackageServer(std::string directory) : _impl(std::make_unique<Impl>()) {
-  _impl->Directory = std::move(directory);
-  Impl* impl = _impl.get();
-  impl->Http.Server().Get(R"(/(.+))", [impl](const httplib::Request& req, httplib::Response& res) {
-    const std::string name = req.matches[1];
-    {
-      std::lock_guard<std::mutex> guard(impl->Lock);
-      ++impl->Requests[name];
-      if (impl->Missing.count(name)) {
-        res.status = 404;
-        return;
-      }
-      if (auto it = impl->Failures.find(name); it != impl->Failures.end() && it->second > 0) {
-        --it->second;
-        res.status = 500;
-        return;
-      }
-    }
-    std::ifstream in(std::filesystem::path(impl->Directory) / name, std::ios::binary);
-    if (name.find("..") != std::string::npos || !in) {
-      res.status = 404;
-      return;
-    }
-    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    res.set_content(body, "application/octet-stream");
-  });
-  impl->Http.Start();
+BootPackageServer::BootPackageServer(std::string directory) : _impl(std::make_unique<Impl>(std::move(directory))) {}
+BootPackageServer::~BootPackageServer() = default;
+
+std::string BootPackageServer::Url() const { return _impl->Server.Url() + "/"; }
+
+void BootPackageServer::Missing(const std::string& fileName) {
+  ServeFault fault;
+  fault.Status = 404;
+  _impl->Server.SetFault(fileName, fault);
 }
 
-PackageServer::~PackageServer() = default;
-
-std::string PackageServer::Url() const { return _impl->Http.Url("/"); }
-
-void PackageServer::Missing(const std::string& fileName) {
-  std::lock_guard<std::mutex> guard(_impl->Lock);
-  _impl->Missing.insert(fileName);
+void BootPackageServer::Fail(const std::string& fileName, int times) {
+  ServeFault fault;
+  fault.Status = 500;
+  fault.Times = times;
+  _impl->Server.SetFault(fileName, fault);
 }
 
-void PackageServer::Fail(const std::string& fileName, int times) {
-  std::lock_guard<std::mutex> guard(_impl->Lock);
-  _impl->Failures[fileName] = times;
-}
-
-int PackageServer::Requests(const std::string& fileName) const {
-  std::lock_guard<std::mutex> guard(_impl->Lock);
-  auto it = _impl->Requests.find(fileName);
-  return it == _impl->Requests.end() ? 0 : it->second;
-}
+int BootPackageServer::Requests(const std::string& fileName) const { return _impl->Server.Requests(fileName); }
 
 std::string ClosedServerUrl() { return "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/"; }
 

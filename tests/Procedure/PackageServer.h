@@ -1,4 +1,4 @@
-// A loopback package server for the boot's tests.
+// The packages' loopback server (Support/PackageServer.h) as the boot's tests use it.
 #pragma once
 
 #include <memory>
@@ -8,10 +8,10 @@ namespace Testing {
 
 // Serves a package directory over HTTP, with faults a test can switch on.
 // (The HTTP library stays in its own file: its TLS headers clash with namespace UI.)
-class PackageServer {
+class BootPackageServer {
  public:
-  explicit PackageServer(std::string directory);
-  ~PackageServer();
+  explicit BootPackageServer(std::string directory);
+  ~BootPackageServer();
   std::string Url() const;
   // Files answered with 404 / 500 (by file name); a 500 is given `times` times.
   void Missing(const std::string& fileName);
