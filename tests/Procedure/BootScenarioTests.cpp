@@ -30,6 +30,16 @@ Framework::ResourceModule& Resources() { return Framework::ModuleSystem::Get<Fra
 
 std::string ClosedServer() { return ClosedServerUrl(); }
 
+// A launch in host mode against `server`, for a player's data and download folders.
+BootOptions Host(const std::string& server, const std::string& dataDir = "", const std::string& cacheDir = "") {
+  BootOptions o;
+  o.PlayMode = kHost;
+  o.ServerUrl = server;
+  o.DataDir = dataDir;
+  o.CacheDir = cacheDir;
+  return o;
+}
+
 TEST(BootScenarioTest, OfflineBootHandsOverInOrderWithTheLocatedModules) {
   LogCapture log;
   BootSession boot;
@@ -116,9 +126,7 @@ TEST(BootScenarioTest, LanguageFromStoredSettingOrLocaleAndAudioFromStoredSettin
 
 TEST(BootScenarioTest, ForcedUpdateWithTheServerDownOffersARetryOfTheWholeCheckAndCancelQuits) {
   LogCapture log;
-  BootOptions o;
-  o.PlayMode = kHost;
-  o.ServerUrl = ClosedServer();
+  BootOptions o = Host(ClosedServer());
   BootSession boot(o);
   ASSERT_TRUE(boot.WaitForBox("获取远程版本失败！点击确认重试"));
   EXPECT_EQ(ButtonLabel(LauncherBox()->ConfirmButton()), "重试");
@@ -134,9 +142,7 @@ TEST(BootScenarioTest, ForcedUpdateWithTheServerDownOffersARetryOfTheWholeCheckA
 TEST(BootScenarioTest, OptionalUpdateWithTheServerDown) {
   // No version of this device's own: the update cannot be skipped.
   {
-    BootOptions o;
-    o.PlayMode = kHost;
-    o.ServerUrl = ClosedServer();
+    BootOptions o = Host(ClosedServer());
     o.UpdateStyle = "optional";
     BootSession boot(o);
     ASSERT_TRUE(boot.WaitForBox("没有找到本地版本记录，需要更新资源！"));
@@ -149,11 +155,9 @@ TEST(BootScenarioTest, OptionalUpdateWithTheServerDown) {
   Settings().Close();
   // A version of its own and no notice: the game runs on it, no box.
   {
-    BootOptions o;
-    o.PlayMode = kHost;
-    o.ServerUrl = ClosedServer();
-    o.UpdateStyle = "optional";
-    o.UpdateNotice = "none";
+    BootOptions o = Host(ClosedServer());
+    // As a deployment's config says it.
+    o.ConfigJson = R"({"updateStyle": 2, "updateNotice": 2})";
     o.DataDir = data.Path();
     BootSession boot(o);
     ASSERT_TRUE(boot.WaitForEntry());
@@ -163,11 +167,10 @@ TEST(BootScenarioTest, OptionalUpdateWithTheServerDown) {
   // With the notice: confirm tries again, cancel enters the game on the stored version.
   {
     LogCapture log;
-    BootOptions o;
-    o.PlayMode = kHost;
-    o.ServerUrl = ClosedServer();
+    BootOptions o = Host(ClosedServer());
     o.UpdateStyle = "optional";
     o.DataDir = data.Path();
+    o.ConfigJson = "{}";  // the earlier launch's config goes
     BootSession boot(o);
     ASSERT_TRUE(boot.WaitForBox("更新失败，检测到可选资源更新"));
     EXPECT_EQ(StatusText(), Texts().Label_Load_Notice);
@@ -257,11 +260,7 @@ TEST_F(PublishedPackages, AnUpdateIsOfferedDownloadedWithProgressAndASecondLaunc
   BootPackageServer server(v2);
   {
     LogCapture log;
-    BootOptions o;
-    o.PlayMode = kHost;
-    o.ServerUrl = server.Url();
-    o.DataDir = data.Path();
-    o.CacheDir = cache.Path();
+    BootOptions o = Host(server.Url(), data.Path(), cache.Path());
     BootSession boot(o);
     ASSERT_TRUE(boot.WaitForBox("Found update patch files, Total count"));
     EXPECT_NE(BoxMessage().find("Total size 1.2MB"), std::string::npos) << BoxMessage();
@@ -282,23 +281,49 @@ TEST_F(PublishedPackages, AnUpdateIsOfferedDownloadedWithProgressAndASecondLaunc
     EXPECT_TRUE(boot.ShowedStatus("正在载入...100%"));
   }
   LogCapture log;
-  BootOptions o;
-  o.PlayMode = kHost;
-  o.ServerUrl = server.Url();
-  o.DataDir = data.Path();
-  o.CacheDir = cache.Path();
+  BootOptions o = Host(server.Url(), data.Path(), cache.Path());
   BootSession again(o);
   ASSERT_TRUE(again.WaitForEntry(20));
   EXPECT_EQ(log.Count("Not found any download files !"), 1u);
   EXPECT_EQ(log.Count("Found update patch files"), 0u);
 }
 
+TEST_F(PublishedPackages, TheClearButtonRemovesTheDownloadsAndTheirRecordThenQuits) {
+  TempDir data, cache;
+  BootPackageServer server(v2);
+  BootOptions o = Host(server.Url(), data.Path(), cache.Path());
+  {
+    BootSession boot(o);
+    ASSERT_TRUE(boot.WaitForBox("Found update patch files"));
+    ASSERT_TRUE(TapConfirm(boot.App()));
+    ASSERT_TRUE(boot.WaitForEntry(20));
+  }
+  const std::filesystem::path downloads = std::filesystem::path(cache.Path()) / "towerstack/packages/DefaultPackage";
+  ASSERT_TRUE(std::filesystem::exists(downloads));
+  // Next launch: while the boot looks for files to download, the player clears.
+  BootSession boot(o);
+  ASSERT_TRUE(boot.StepUntil([&] { return boot.IsCurrent<Procedure::ProcedureCreateDownloader>(); }));
+  boot.Step();
+  auto* clear = LauncherProgress()->GetTransform().Find("m_btnClear")->GetSceneObject().GetComponent<UI::Button>();
+  ASSERT_TRUE(TapButton(boot.App(), clear));
+  EXPECT_EQ(BoxMessage(), Texts().Label_Clear_Comfirm);
+  EXPECT_EQ(ButtonLabel(LauncherBox()->ConfirmButton()), "清理");
+  boot.Step();
+  ASSERT_TRUE(TapConfirm(boot.App()));
+  ASSERT_TRUE(boot.StepUntil([&] { return boot.App().App().IsQuitting(); }, 5));
+  EXPECT_FALSE(Settings().HasKey("GAME_VERSION"));
+  bool bundlesLeft = false;
+  if (std::filesystem::exists(downloads))
+    for (const auto& f : std::filesystem::recursive_directory_iterator(downloads))
+      if (f.path().extension() == ".bundle") bundlesLeft = true;
+  EXPECT_FALSE(bundlesLeft) << "the downloaded bundles are gone";
+  EXPECT_FALSE(BootSession::Entry().Calls);
+}
+
 TEST_F(PublishedPackages, NothingToDownloadStillRemembersTheVersion) {
   BootPackageServer server(same);
   LogCapture log;
-  BootOptions o;
-  o.PlayMode = kHost;
-  o.ServerUrl = server.Url();
+  BootOptions o = Host(server.Url());
   BootSession boot(o);
   ASSERT_TRUE(boot.WaitForEntry(20));
   EXPECT_EQ(log.Count("Not found any download files !"), 1u);
@@ -316,10 +341,7 @@ TEST_F(PublishedPackages, AManifestThatFailsLeavesTheRememberedVersionAlone) {
   Settings().SetString("GAME_VERSION", "0.1.0");
   Settings().Save();
   Settings().Close();
-  BootOptions o;
-  o.PlayMode = kHost;
-  o.ServerUrl = server.Url();
-  o.DataDir = data.Path();
+  BootOptions o = Host(server.Url(), data.Path());
   BootSession boot(o);
   ASSERT_TRUE(boot.WaitForBox("获取远程版本失败！"));
   EXPECT_EQ(Resources().PackageVersion(), "0.2.0") << "the version asked for";
@@ -332,9 +354,7 @@ TEST_F(PublishedPackages, AFileErrorOffersARetryFromTheDownloaderAndCancelOnTheO
   ASSERT_FALSE(bundle.empty());
   server.Fail(bundle, 1);
   LogCapture log;
-  BootOptions o;
-  o.PlayMode = kHost;
-  o.ServerUrl = server.Url();
+  BootOptions o = Host(server.Url());
   o.ConfigJson = R"({"downloadRetries": 0})";
   {
     BootSession boot(o);
@@ -371,11 +391,7 @@ bool MenuShown() {
 TEST_F(PublishedPackages, AWholeHeadlessBootFromAnEmptyCacheToTheMainMenuThenASecondLaunch) {
   TempDir data, cache;
   BootPackageServer server(v2);
-  BootOptions o;
-  o.PlayMode = kHost;
-  o.ServerUrl = server.Url();
-  o.DataDir = data.Path();
-  o.CacheDir = cache.Path();
+  BootOptions o = Host(server.Url(), data.Path(), cache.Path());
   o.RealGame = true;
   {
     LogCapture log;
@@ -428,6 +444,18 @@ TEST(BootScenarioTest, PreloadProgressCountsOnlyTheFinishedPrefixAndFailuresCoun
   EXPECT_EQ(StatusText(), "正在载入...33.33334%") << "1 of 3 in single precision";
   ASSERT_TRUE(boot.StepUntil([&] { return boot.IsCurrent<ProcedureLoadAssembly>() || boot.Entered(); }, 5));
   EXPECT_EQ(log.Count("Can not preload asset from 'NoSuchAsset' with error message"), 1u);
+}
+
+TEST(BootScenarioTest, AnUnknownPlayModeIsOnlyLoggedAndTheBootStays) {
+  LogCapture log;
+  BootOptions o;
+  o.PlayMode = 4;
+  BootSession boot(o);
+  ASSERT_TRUE(boot.StepUntil([&] { return log.Contains("UnKnow resource mode detected Please check???"); }, 5));
+  boot.Step(30);
+  EXPECT_TRUE(boot.IsCurrent<Procedure::ProcedureInitPackage>());
+  EXPECT_EQ(LauncherBox(), nullptr);
+  EXPECT_EQ(log.Count("UnKnow resource mode detected Please check???"), 1u);
 }
 
 TEST(BootScenarioTest, TheEditorModeMakesNoPreloadRequests) {
