@@ -11,7 +11,8 @@ Fsm::Fsm(std::string name, std::vector<std::unique_ptr<FsmState>> states)
   if (_states.empty()) throw FsmError("State machine '" + _name + "' has no states");
   for (const auto& s : _states) {
     if (!s) throw FsmError("State machine '" + _name + "' has a null state");
-    std::type_index type = typeid(*s);
+    const FsmState& state = *s;
+    std::type_index type = typeid(state);
     if (std::find(_types.begin(), _types.end(), type) != _types.end())
       throw FsmError("State machine '" + _name + "' has two states of one class");
     _types.push_back(type);
