@@ -98,3 +98,13 @@ TEST(BootProcessTest, StartRunGoesThroughTheBootIntoARun) {
   std::string rm = "rm -rf " + d;
   EXPECT_EQ(std::system(rm.c_str()), 0);
 }
+
+TEST(CommandLineTest, UpdateStyleAndNoticeTakeOnlyTheirValues) {
+  std::string out;
+  EXPECT_EQ(RunProgram("--update-style sometimes", out), 2);
+  EXPECT_NE(out.find("bad value 'sometimes' for --update-style"), std::string::npos);
+  EXPECT_EQ(RunProgram("--update-notice=loud", out), 2);
+  EXPECT_EQ(RunProgram("--help", out), 0);
+  EXPECT_NE(out.find("--update-style"), std::string::npos);
+  EXPECT_NE(out.find("--update-notice"), std::string::npos);
+}
