@@ -125,7 +125,7 @@ void BM_DownloadPackage(benchmark::State& state) {
   const int concurrency = static_cast<int>(state.range(0));
   Server server(BigPackage());
   int64_t bytes = 0;
-  double ours = 0, theirs = 0;
+  double ours = 0, theirs = 0, transfer = 0;
   for (auto _ : state) {
     state.PauseTiming();
     App app;
@@ -144,9 +144,14 @@ void BM_DownloadPackage(benchmark::State& state) {
     state.ResumeTiming();
 
     auto start = Clock::now();
+    double transferred = 0;
+    downloader->DownloadUpdateCallback = [&](const Framework::DownloadUpdateData& d) {
+      if (d.CurrentDownloadCount == d.TotalDownloadCount) transferred = Seconds(start);
+    };
     downloader->BeginDownload();
     auto done = app.Run(downloader->Completion());
     ours += Seconds(start);
+    transfer += transferred;
     if (!done.Succeeded) state.SkipWithError(done.Error.c_str());
     bytes += downloader->TotalDownloadBytes();
 
@@ -163,9 +168,13 @@ void BM_DownloadPackage(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(bytes);
-  state.counters["ours_MBps"] = static_cast<double>(bytes) / 1e6 / ours;
+  // Every bundle fetched and verified, and then (what curl does not do) synced to disk
+  // before the version switches.
+  state.counters["verified_MBps"] = static_cast<double>(bytes) / 1e6 / transfer;
+  state.counters["activated_MBps"] = static_cast<double>(bytes) / 1e6 / ours;
   state.counters["curl_MBps"] = static_cast<double>(bytes) / 1e6 / theirs;
-  state.counters["ratio_vs_curl"] = theirs / ours;
+  state.counters["ratio_verified"] = theirs / transfer;
+  state.counters["ratio_activated"] = theirs / ours;
 }
 BENCHMARK(BM_DownloadPackage)->Arg(1)->Arg(4)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

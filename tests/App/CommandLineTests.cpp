@@ -108,3 +108,26 @@ TEST(CommandLineTest, UpdateStyleAndNoticeTakeOnlyTheirValues) {
   EXPECT_NE(out.find("--update-style"), std::string::npos);
   EXPECT_NE(out.find("--update-notice"), std::string::npos);
 }
+
+TEST(CommandLineTest, ThePlayModeFlagChoosesWhereResourcesComeFrom) {
+  std::string out;
+  EXPECT_EQ(RunProgram("--play-mode sideways", out), 2);
+  EXPECT_NE(out.find("bad value 'sideways' for --play-mode"), std::string::npos) << out;
+  char dir[] = "/tmp/towerstack-playmode-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string common = std::string("--headless --frames 2 --fixed-dt 0.0166667 --data-dir ") + dir;
+  struct Case {
+    const char* Flags;
+    const char* Line;
+  };
+  for (const auto& c : {Case{"", "Resources: Offline mode, package DefaultPackage version "},
+                        Case{"--play-mode editor", "TowerStack started"},
+                        Case{"--play-mode=2 --package-server http://127.0.0.1:9", "Resources: Host mode"}}) {
+    EXPECT_EQ(RunProgram(common + " " + c.Flags, out), 0) << c.Flags << "\n" << out;
+    EXPECT_NE(out.find(c.Line), std::string::npos) << c.Flags << "\n" << out;
+  }
+  EXPECT_EQ(RunProgram(common + " --play-mode editor", out), 0);
+  EXPECT_EQ(out.find("Resources: "), std::string::npos) << "editor mode opens no package";
+  std::string rm = std::string("rm -rf ") + dir;
+  EXPECT_EQ(std::system(rm.c_str()), 0);
+}

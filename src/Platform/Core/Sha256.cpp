@@ -1,16 +1,11 @@
 #include "Platform/Core/Sha256.h"
 
-#include <sodium.h>
+#include <openssl/evp.h>
 
 #include <stdexcept>
 
 namespace Core {
 namespace {
-void EnsureSodium() {
-  static const bool ready = sodium_init() >= 0;
-  if (!ready) throw std::runtime_error("libsodium could not be initialised");
-}
-
 std::string Hex(const std::array<uint8_t, 32>& digest) {
   static const char* digits = "0123456789abcdef";
   std::string out(64, '0');
@@ -23,32 +18,34 @@ std::string Hex(const std::array<uint8_t, 32>& digest) {
 }  // namespace
 
 std::array<uint8_t, 32> Sha256(std::string_view data) {
-  EnsureSodium();
   std::array<uint8_t, 32> out{};
-  crypto_hash_sha256(out.data(), reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  unsigned int size = 0;
+  if (EVP_Digest(data.data(), data.size(), out.data(), &size, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("SHA-256 failed");
   return out;
 }
 
 std::string Sha256Hex(std::string_view data) { return Hex(Sha256(data)); }
 
 struct Sha256Hasher::State {
-  crypto_hash_sha256_state Sha;
+  EVP_MD_CTX* Context = nullptr;
 };
 
 Sha256Hasher::Sha256Hasher() : _state(std::make_unique<State>()) {
-  EnsureSodium();
-  crypto_hash_sha256_init(&_state->Sha);
+  _state->Context = EVP_MD_CTX_new();
+  if (!_state->Context || EVP_DigestInit_ex(_state->Context, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("SHA-256 failed");
 }
-Sha256Hasher::~Sha256Hasher() = default;
 
-void Sha256Hasher::Update(std::string_view data) {
-  crypto_hash_sha256_update(&_state->Sha, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-}
+Sha256Hasher::~Sha256Hasher() { EVP_MD_CTX_free(_state->Context); }
+
+void Sha256Hasher::Update(std::string_view data) { EVP_DigestUpdate(_state->Context, data.data(), data.size()); }
 
 std::array<uint8_t, 32> Sha256Hasher::Final() {
   std::array<uint8_t, 32> out{};
-  crypto_hash_sha256_final(&_state->Sha, out.data());
-  crypto_hash_sha256_init(&_state->Sha);
+  unsigned int size = 0;
+  EVP_DigestFinal_ex(_state->Context, out.data(), &size);
+  EVP_DigestInit_ex(_state->Context, EVP_sha256(), nullptr);
   return out;
 }
 

@@ -1,5 +1,6 @@
-// SHA-256, the program's one implementation (libsodium): secrets kept as hashes only, and
-// the checks of downloaded package bundles.
+// SHA-256, the program's one implementation (OpenSSL's, several times faster than
+// libsodium's on large bundles): secrets kept as hashes only, and the checks of package
+// bundles.
 //
 //   Core::Sha256Hasher h; h.Update(part1); h.Update(part2); std::string hex = h.FinalHex();
 #pragma once

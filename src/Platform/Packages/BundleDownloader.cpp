@@ -1,6 +1,7 @@
 #include "Platform/Packages/BundleDownloader.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Sha256.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Web/WebTransfers.h"
 #include "Platform/Packages/Bundle.h"
@@ -34,9 +35,25 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
     int64_t have = fs::exists(_partPath, ec) ? static_cast<int64_t>(fs::file_size(_partPath, ec)) : 0;
     if (ec || have > _declared) have = 0;  // longer than the bundle: start over
     _file = std::fopen(_partPath.c_str(), have > 0 ? "r+b" : "wb");
-    if (!_file || (have > 0 && std::fseek(_file, static_cast<long>(have), SEEK_SET) != 0)) {
+    if (!_file) {
       *error = "cannot write " + _partPath + ": " + std::strerror(errno);
       return false;
+    }
+    std::setvbuf(_file, nullptr, _IOFBF, 256 * 1024);
+    // The hash covers the whole file: what an earlier try left first, then what arrives.
+    if (have > 0) {
+      std::string block(256 * 1024, '\0');
+      int64_t left = have;
+      while (left > 0) {
+        size_t n = std::fread(block.data(), 1, static_cast<size_t>(std::min<int64_t>(left, block.size())), _file);
+        if (n == 0) break;
+        _hash.Update(std::string_view(block.data(), n));
+        left -= static_cast<int64_t>(n);
+      }
+      if (left != 0 || std::fseek(_file, static_cast<long>(have), SEEK_SET) != 0) {
+        *error = "cannot read " + _partPath + ": " + std::strerror(errno);
+        return false;
+      }
     }
     _offset = have;
     _easy = curl_easy_init();
@@ -52,6 +69,8 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
     curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
     curl_easy_setopt(_easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _errorBuffer);
+    // Bundles are large: read as much per poll as the socket holds.
+    curl_easy_setopt(_easy, CURLOPT_BUFFERSIZE, 512L * 1024);
     if (_offset > 0) {
       _range = std::to_string(_offset) + "-";
       curl_easy_setopt(_easy, CURLOPT_RANGE, _range.c_str());
@@ -60,13 +79,16 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
   }
 
   void* Easy() const { return _easy; }
+  // Lowercase hex SHA-256 of the whole file; valid once the transfer is done.
+  const std::string& Digest() const { return _digest; }
   int64_t Offset() const { return _offset; }
   int64_t Written() const { return _offset + _written; }
 
-  // Flushes what is buffered; a failure there is a failed write like any other.
+  // Flushes what is buffered; a failure there is a failed write like any other. (Made
+  // durable all at once before the version switches: see State::Activate.)
   void Close() {
     if (!_file) return;
-    bool ok = std::fflush(_file) == 0 && ::fsync(fileno(_file)) == 0;
+    bool ok = std::fflush(_file) == 0;
     int err = errno;
     ok = std::fclose(_file) == 0 && ok;
     _file = nullptr;
@@ -76,6 +98,7 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
  protected:
   void OnTransferDone(int curlCode) override {
     Close();
+    _digest = _hash.FinalHex();
     std::string error;
     if (!_fault.empty()) {
       error = _fault;
@@ -92,7 +115,7 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
       std::error_code ec;
       fs::remove(_partPath, ec);
     }
-    if (auto owner = _owner.lock()) owner->OnJobEnded(_index, std::move(error));
+    if (auto owner = _owner.lock()) owner->OnJobEnded(_index, std::move(error), _digest);
   }
   void OnTransferAbandoned() override { Close(); }
 
@@ -123,6 +146,7 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
       t->_fault = "cannot write " + t->_partPath + ": " + std::strerror(errno);
       return 0;
     }
+    t->_hash.Update(std::string_view(data, n));
     t->_written += static_cast<int64_t>(n);
     if (auto owner = t->_owner.lock()) owner->Credit(t->_index, t->_offset + t->_written);
     return n;
@@ -150,6 +174,7 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
         return false;
       }
       _offset = 0;
+      _hash.Final();  // starts over too
     }
     return true;
   }
@@ -168,6 +193,8 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
   std::string _fault;
   std::string _statusLine;
   std::string _contentRange;
+  Core::Sha256Hasher _hash;
+  std::string _digest;
   char _errorBuffer[CURL_ERROR_SIZE] = {0};
 };
 
@@ -280,20 +307,33 @@ void BundleDownloader::StartJob(size_t index) {
   Job& job = _jobs[index];
   ++job.Tries;
   std::string final = _state->CachedBundlePath(job.Info);
+  {
+    // A whole file left by a launch that ended before renaming it: checked here, no request.
+    std::error_code ec;
+    if (fs::is_regular_file(final + ".part", ec) &&
+        static_cast<int64_t>(fs::file_size(final + ".part", ec)) == job.Info.Size && !ec) {
+      auto bytes = ReadWholeFile(final + ".part");
+      if (bytes && Core::Sha256Hex(*bytes) == job.Info.Sha256) {
+        OnJobEnded(index, "", job.Info.Sha256);
+        return;
+      }
+      fs::remove(final + ".part", ec);
+    }
+  }
   auto transfer = std::make_shared<Transfer>(weak_from_this(), index, job.Info, final + ".part");
   std::string error;
   std::string url = JoinUrl(_state->Options.ServerUrl, job.Info.Name);
   if (std::string bad = CheckServerUrl(_state->Options.ServerUrl, _state->Policy); !bad.empty()) {
-    OnJobEnded(index, bad);
+    OnJobEnded(index, bad, "");
     return;
   }
   if (!transfer->Start(url, _state->Policy, &error)) {
-    OnJobEnded(index, error);
+    OnJobEnded(index, error, "");
     return;
   }
   Credit(index, transfer->Offset());
   if (!Engine::WebTransfers::Current().Add(transfer, transfer->Easy())) {
-    OnJobEnded(index, "the transfer could not start");
+    OnJobEnded(index, "the transfer could not start", "");
     return;
   }
   job.Running = transfer;
@@ -309,7 +349,7 @@ void BundleDownloader::Credit(size_t index, int64_t bytesOnDisk) {
   }
 }
 
-void BundleDownloader::OnJobEnded(size_t index, std::string error) {
+void BundleDownloader::OnJobEnded(size_t index, std::string error, const std::string& digest) {
   Job& job = _jobs[index];
   if (job.Running) {
     job.Running.reset();
@@ -323,14 +363,13 @@ void BundleDownloader::OnJobEnded(size_t index, std::string error) {
     std::error_code sizeError;
     bool regular = fs::is_regular_file(part, sizeError);
     auto size = regular ? fs::file_size(part, sizeError) : 0;
-    auto bytes = regular && !sizeError && static_cast<int64_t>(size) == job.Info.Size ? ReadWholeFile(part)
-                                                                                      : std::optional<std::string>();
     try {
       if (!regular) throw PackageFormatError(job.Info.Name + " Error : " + part + " is not a file");
-      if (!bytes)
+      if (sizeError || static_cast<int64_t>(size) != job.Info.Size)
         throw PackageFormatError(job.Info.Name + " Error : " + std::to_string(size) + " bytes where the manifest says " +
                                  std::to_string(job.Info.Size));
-      CheckBundleBytes(job.Info, *bytes);
+      if (digest != job.Info.Sha256)
+        throw PackageFormatError(job.Info.Name + " Error : its SHA-256 does not match the manifest");
       if (std::rename(part.c_str(), final.c_str()) != 0)
         throw std::runtime_error(job.Info.Name + " Error : cannot be renamed into place (" + std::strerror(errno) + ")");
     } catch (const std::exception& e) {
@@ -362,6 +401,11 @@ void BundleDownloader::FinishAll(bool succeeded, std::string error) {
     if (auto* app = Engine::Application::TryCurrent()) app->RemoveHook(_hook);
     _hook = 0;
   }
+  if (CurrentDownloadCount() != _lastReportedCount || CurrentDownloadBytes() != _lastReportedBytes) {
+    _lastReportedCount = CurrentDownloadCount();
+    _lastReportedBytes = CurrentDownloadBytes();
+    ReportProgress();
+  }
   if (succeeded && _target) {
     try {
       _state->Activate(_target, _targetFile);
@@ -369,11 +413,6 @@ void BundleDownloader::FinishAll(bool succeeded, std::string error) {
       succeeded = false;
       error = e.what();
     }
-  }
-  if (CurrentDownloadCount() != _lastReportedCount || CurrentDownloadBytes() != _lastReportedBytes) {
-    _lastReportedCount = CurrentDownloadCount();
-    _lastReportedBytes = CurrentDownloadBytes();
-    ReportProgress();
   }
   if (succeeded)
     Core::Log::Info("Package download complete: {} files, {} bytes", TotalDownloadCount(), TotalDownloadBytes());

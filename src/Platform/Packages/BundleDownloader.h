@@ -37,7 +37,7 @@ class BundleDownloader final : public Framework::ResourceDownloader,
   void Tick();
   void StartJob(size_t index);
   void Credit(size_t index, int64_t bytesOnDisk);
-  void OnJobEnded(size_t index, std::string error);
+  void OnJobEnded(size_t index, std::string error, const std::string& digest);
   void FinishAll(bool succeeded, std::string error);
   void StopTransfers();
 

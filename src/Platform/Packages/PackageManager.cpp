@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <set>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Packages {
 
 namespace fs = std::filesystem;
@@ -117,6 +120,11 @@ void PackageManager::State::Activate(std::shared_ptr<const Manifest> m, const st
     std::error_code ec;
     fs::create_directories(ManifestsDir(), ec);
     if (ec) throw std::runtime_error(ManifestsDir() + " Error : cannot be created (" + ec.message() + ")");
+    // Every downloaded bundle reaches the disk before the record can name its version.
+    if (int fd = ::open(CacheDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+      ::syncfs(fd);
+      ::close(fd);
+    }
     WriteFileAtomically((fs::path(ManifestsDir()) / ManifestFileName(Options.PackageName, m->Version)).string(), file);
     // The one step that switches versions: before it the old version is active, after it the new.
     WriteFileAtomically(ActiveRecordPath(), m->Version + "\n");

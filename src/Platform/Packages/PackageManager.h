@@ -32,7 +32,6 @@
 namespace Packages {
 
 class PackageAssetSource;
-class BundleStore;
 
 struct PackageManagerOptions {
   std::string PackageName = "DefaultPackage";

@@ -5,6 +5,8 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+
 namespace Engine {
 namespace {
 
@@ -70,6 +72,14 @@ void WebTransfers::Poll() {
   if (multi && !_active.empty()) {
     int running = 0;
     curl_multi_perform(multi, &running);
+    // One perform reads at most one buffer per transfer: go on while data is waiting, for
+    // a short while, so that a download is not held to a buffer per frame.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (running > 0 && std::chrono::steady_clock::now() < until) {
+      int ready = 0;
+      if (curl_multi_wait(multi, nullptr, 0, 0, &ready) != CURLM_OK || ready == 0) break;
+      curl_multi_perform(multi, &running);
+    }
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
