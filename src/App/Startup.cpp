@@ -1,16 +1,15 @@
 #include "App/Startup.h"
 
+#include "App/GameTypes.h"
 #include "GameLogic/App/CodeModule.h"
-#include "GameLogic/Gameplay/GameplayTypes.h"
-#include "GameLogic/Screens/ScreenTypes.h"
+#include "GameLogic/App/GameApp.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/AssetSource.h"
 #include "Platform/Engine/Input/Input.h"
-#include "Platform/Engine/Physics/Physics.h"
-#include "Platform/Engine/Render/RenderTypes.h"
 #include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/Module.h"
@@ -22,7 +21,6 @@
 #include "Platform/Packages/PackageManager.h"
 #include "Platform/Packages/Signing.h"
 #include "Platform/UI/UITypes.h"
-#include "Procedure/Procedures.h"
 
 #include <nlohmann/json.hpp>
 
@@ -124,13 +122,8 @@ bool InitResources(const Options& options) {
 }
 
 bool StartGame(const Options& options, bool openWindow, bool boot) {
-  Engine::RegisterRenderTypes();
-  Engine::RegisterPhysicsTypes();
-  UI::RegisterUITypes();
-  Framework::RootModule::RegisterType();
-  GameLogic::RegisterGameplayTypes();
-  GameLogic::RegisterScreenTypes();
-  Procedure::RegisterProcedureTypes();
+  App::RegisterGameTypes();
+  // The boot finds the game by this name.
   GameLogic::RegisterCodeModule();
 
   Engine::WindowOptions window;
@@ -162,6 +155,11 @@ bool StartGame(const Options& options, bool openWindow, bool boot) {
     return false;
   }
   return true;
+}
+
+void SetStartRun(bool startRun) {
+  GameLogic::GameApp::EntranceOverride =
+      startRun ? std::function<void()>([] { GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget(); }) : nullptr;
 }
 
 }  // namespace App

@@ -19,6 +19,10 @@ bool StartGame(const Options& options, bool openWindow = true, bool boot = true)
 // packaged modes the package manager, opened at once. False (logged) when it cannot open.
 bool InitResources(const Options& options);
 
+// --start-run: once the boot enters the game, it goes straight into a run instead of
+// sign-in and menu.
+void SetStartRun(bool startRun);
+
 // The Assets/ folder: --assets-dir, beside the program, else the source tree's.
 std::string FindAssetsDirectory(const Options& options);
 

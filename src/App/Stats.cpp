@@ -1,6 +1,7 @@
 #include "App/Stats.h"
 
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Launcher/LauncherMgr.h"
@@ -45,8 +46,8 @@ void Stats::OnFrameEnd() {
   }
   if (_menuInteractiveMs >= 0 || !GameLogic::UIModule::IsValid()) return;
   auto& ui = GameLogic::UIModule::Instance();
-  GameLogic::UIWindow* menu = ui.GetWindow("GameLogic.MainMenuUI");
-  auto* wipe = dynamic_cast<GameLogic::RectWipeTransitionUI*>(ui.GetWindow("GameLogic.RectWipeTransitionUI"));
+  GameLogic::UIWindow* menu = ui.GetWindow(GameLogic::WindowNames::kMainMenu);
+  auto* wipe = dynamic_cast<GameLogic::RectWipeTransitionUI*>(ui.GetWindow(GameLogic::WindowNames::kRectWipe));
   if (menu && menu->IsPrepare() && menu->Visible() && (!wipe || wipe->Progress() <= 0.0f)) _menuInteractiveMs = ms;
 }
 

@@ -6,7 +6,6 @@
 #include "App/CommandLine.h"
 #include "App/Startup.h"
 #include "App/Stats.h"
-#include "GameLogic/App/GameApp.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/Random.h"
@@ -71,7 +70,7 @@ int main(int argc, char** argv) {
   appOptions.DataDirectory = dataDir;
   int code = 0;
   // The boot enters the game; with --start-run the game goes straight into a run.
-  GameLogic::GameApp::StartRunOnEntrance = opts.StartRun;
+  App::SetStartRun(opts.StartRun);
   {
     Engine::Application app(appOptions);
     Core::Log::Info("TowerStack started (data folder {})", dataDir);

@@ -2,6 +2,7 @@
 // what the HUD, camera and finish screen are told.
 #include "GameplayFixture.h"
 
+#include "GameLogic/Gameplay/GameRules.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/BuildTowerUI.h"
 #include "GameLogic/Screens/FinishUI.h"
@@ -61,9 +62,27 @@ TEST_F(GameplayTest, ADropThrowsTheRoomWithTheDampedSwingVelocityAndASecondDropI
   EXPECT_EQ(room->GetTransform().Parent(), nullptr);
   auto* body = room->GetComponent<Engine::Rigidbody>();
   EXPECT_FALSE(body->IsKinematic());
-  EXPECT_NEAR(body->Velocity().x, swing.x * 0.6f, 1e-4f);
-  EXPECT_NEAR(body->Velocity().y, -10.0f, 1e-4f);
+  EXPECT_NEAR(body->Velocity().x, Rules::ThrowVelocity(swing).x, 1e-4f);
+  EXPECT_NEAR(body->Velocity().y, Rules::kThrowDownSpeed, 1e-4f);
   EXPECT_EQ(log.Count("[BuildTowerSystem] 开始丢落: PF_HomeNodeBtm Velocity:" + swing.ToString()), 1u);
+}
+
+// The game's numbers, without physics: the bands and what a throw and the sway do.
+TEST(GameRulesTest, TheOffsetBandsThrowAndSwayKeepTheGamesNumbers) {
+  using Rules::Landing;
+  const std::pair<float, Landing> bands[] = {
+      {0.0f, Landing::Combo},  {0.19f, Landing::Combo}, {0.2f, Landing::Plain},      {0.3f, Landing::Plain},
+      {0.31f, Landing::Sway},  {0.409f, Landing::Sway}, {0.41f, Landing::SlidesOff}, {3.0f, Landing::SlidesOff},
+      {std::nanf(""), Landing::SlidesOff},
+  };
+  for (auto [offset, landing] : bands) EXPECT_EQ(Rules::JudgeOffset(offset), landing) << offset;
+  EXPECT_EQ(Rules::ThrowVelocity({2.0f, 5.0f, 0.5f}), Core::Vector3(1.2f, -10.0f, 0.5f));
+  EXPECT_FLOAT_EQ(Rules::kRoomHeight, 0.8f);
+  EXPECT_FLOAT_EQ(Rules::kSwayStepUp, 0.3f);
+  EXPECT_FLOAT_EQ(Rules::kSwayStepDown, 0.15f);
+  EXPECT_FLOAT_EQ(Rules::SwayFloor(3), 0.49f);
+  EXPECT_FLOAT_EQ(Rules::SwayFloor(20), 1.0f);
+  EXPECT_FLOAT_EQ(Rules::SwayFloor(400), 10.0f);
 }
 
 struct OffsetCase {
@@ -73,10 +92,13 @@ struct OffsetCase {
   float SwayTarget;
 };
 
+// The same bands through the run, its contacts and its controllers.
 TEST_F(GameplayTest, TheOffsetToTheRoomBelowDecidesComboPlainLandingMoreSwayOrNoLanding) {
+  const float floor = BuildShakeCtrl::DefMinAngle, swayed = floor + Rules::kSwayStepUp;
   const OffsetCase cases[] = {
-      {0.19f, true, true, 0.4f},  {0.2f, true, false, 0.4f},   {0.3f, true, false, 0.4f},
-      {0.31f, true, false, 0.7f}, {0.41f, false, false, 0.4f},
+      {Rules::kComboOffset - 0.01f, true, true, floor}, {Rules::kComboOffset, true, false, floor},
+      {Rules::kSwayOffset, true, false, floor},         {Rules::kSwayOffset + 0.01f, true, false, swayed},
+      {Rules::kStandOffset, false, false, floor},
   };
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.Offset);

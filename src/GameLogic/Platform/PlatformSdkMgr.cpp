@@ -34,36 +34,26 @@ void LeaderboardCallback::OnLeaderboardResult(int code, const std::string& messa
 
 // ---- LoginSuccessEvent ---------------------------------------------------------------
 
-LoginSuccessEvent::LoginSuccessEvent() : _list(std::make_shared<const List>()) {}
-
 void LoginSuccessEvent::Subscribe(Core::Action callback) {
-  auto current = _list.load();
-  std::shared_ptr<const List> next;
-  do {
-    auto copy = std::make_shared<List>(*current);
-    copy->push_back(callback);
-    next = std::move(copy);
-  } while (!_list.compare_exchange_weak(current, next));
+  std::lock_guard lock(_mutex);
+  _list.Add(std::move(callback));
 }
 
 void LoginSuccessEvent::Unsubscribe(const Core::Action& callback) {
-  auto current = _list.load();
-  std::shared_ptr<const List> next;
-  do {
-    auto copy = std::make_shared<List>(*current);
-    auto it = std::find(copy->begin(), copy->end(), callback);
-    if (it == copy->end()) return;
-    copy->erase(it);
-    next = std::move(copy);
-  } while (!_list.compare_exchange_weak(current, next));
+  std::lock_guard lock(_mutex);
+  _list.Remove(callback);
 }
 
-bool LoginSuccessEvent::HasSubscribers() const { return !_list.load()->empty(); }
-size_t LoginSuccessEvent::Count() const { return _list.load()->size(); }
+bool LoginSuccessEvent::HasSubscribers() const { return Count() > 0; }
+
+size_t LoginSuccessEvent::Count() const {
+  std::lock_guard lock(_mutex);
+  return _list.Count();
+}
 
 void LoginSuccessEvent::Raise() const {
-  auto list = _list.load();
-  for (const auto& callback : *list) callback();
+  std::lock_guard lock(_mutex);
+  _list.Invoke({});
 }
 
 // ---- PlatformSdkMgr ------------------------------------------------------------------

@@ -9,15 +9,26 @@
 #include "Platform/UI/EventSystem.h"
 
 #include <map>
+#include <stdexcept>
 
 namespace GameLogic {
 
 namespace Detail {
-void RegisterWindowType(const WindowType& type) {
+namespace {
+std::map<std::string, const WindowType*>& TypesByName() {
   static std::map<std::string, const WindowType*> byName;
-  byName.emplace(type.QualifiedName, &type);
+  return byName;
 }
+}  // namespace
+void RegisterWindowType(const WindowType& type) { TypesByName().emplace(type.QualifiedName, &type); }
 }  // namespace Detail
+
+const WindowType& WindowType::Named(const std::string& qualifiedName) {
+  auto& types = Detail::TypesByName();
+  auto it = types.find(qualifiedName);
+  if (it == types.end()) throw std::runtime_error("No window type '" + qualifiedName + "' is registered");
+  return *it->second;
+}
 
 UIWindow::~UIWindow() = default;
 

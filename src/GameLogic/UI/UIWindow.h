@@ -40,6 +40,9 @@ struct WindowType {
 
   template <class T>
   static const WindowType& Of();
+  // A window class by its qualified name, for code that must not include the class (the
+  // build run and the entry open screens this way); throws when none is registered.
+  static const WindowType& Named(const std::string& qualifiedName);
 };
 
 class UIWindow : public UIBase, public std::enable_shared_from_this<UIWindow> {

@@ -1,5 +1,7 @@
 #include "Platform/Core/Log.h"
 
+#include "Platform/Core/ListenerList.h"
+
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -19,8 +21,7 @@ struct LogState {
   std::shared_ptr<spdlog::sinks::sink> fileSink;
   std::shared_ptr<spdlog::logger> logger;
   LogLevel level = LogLevel::Debug;
-  std::vector<std::pair<uint32_t, Log::Listener>> listeners;
-  uint32_t nextListenerId = 1;
+  ListenerList<Log::Listener> listeners;
   int delivering = 0;
 
   LogState() {
@@ -132,18 +133,16 @@ void Log::Write(LogLevel level, std::string_view message, LogType type, std::str
   } else {
     s.logger->log(ToSpd(level), "{}\n{}", message, stack);
   }
-  if (s.delivering > 0 || s.listeners.empty()) return;
+  if (s.delivering > 0 || s.listeners.Empty()) return;
   LogEntry entry{std::string(message), std::string(stack), type, level};
   ++s.delivering;
-  // Copy: a listener may unsubscribe itself or others.
-  auto listeners = s.listeners;
-  for (auto& [id, fn] : listeners) {
+  s.listeners.Dispatch([&entry](const Log::Listener& fn) {
     try {
       fn(entry);
     } catch (...) {
       // A broken subscriber must not break logging.
     }
-  }
+  });
   --s.delivering;
 }
 
@@ -173,16 +172,10 @@ void Log::Exception(const std::exception& error, std::string_view context) {
   Write(LogLevel::Error, message, LogType::Exception, DescribeException(error));
 }
 
-uint32_t Log::Subscribe(Listener listener) {
-  auto& s = State();
-  uint32_t id = s.nextListenerId++;
-  s.listeners.emplace_back(id, std::move(listener));
-  return id;
-}
+uint32_t Log::Subscribe(Listener listener) { return State().listeners.AddNumbered(std::move(listener)); }
 
 void Log::Unsubscribe(uint32_t id) {
-  auto& v = State().listeners;
-  std::erase_if(v, [id](const auto& p) { return p.first == id; });
+  State().listeners.RemoveNumbered(id);
 }
 
 }  // namespace Core
