@@ -27,6 +27,15 @@ Stats::Stats() {
   _endHook = Engine::Application::Current().AddHook(Engine::FramePhase::EndOfFrame, [this] { OnFrameEnd(); }, 1000);
   Framework::GameEvent::AddEventListener<int32_t, int32_t, int32_t>(
       GameLogic::IFinishUI_Event::Finish, Core::Delegate<void(int32_t, int32_t, int32_t)>::Bind<&Stats::OnFinish>(this));
+  // Every placed room counts, also in a run that never finishes.
+  Framework::GameEvent::AddEventListener<int32_t, GameLogic::SceneObjectRef>(
+      GameLogic::IBuildTowerLogic_Event::DropSuccess,
+      Core::Delegate<void(int32_t, GameLogic::SceneObjectRef)>::Bind<&Stats::OnRoomPlaced>(this));
+}
+
+void Stats::OnRoomPlaced(int32_t roomsInRun, GameLogic::SceneObjectRef) {
+  ++_roomsTotal;
+  _bestRooms = std::max(_bestRooms, static_cast<int>(roomsInRun));
 }
 
 Stats::~Stats() {
@@ -59,7 +68,6 @@ void Stats::OnFrameStart() {
 
 void Stats::OnFinish(int32_t rooms, int32_t, int32_t combo) {
   ++_runsFinished;
-  _roomsTotal += rooms;
   _bestRooms = std::max(_bestRooms, rooms);
   _maxCombo = std::max(_maxCombo, combo);
 }

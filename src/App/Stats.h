@@ -6,6 +6,7 @@
 // the main menu is open and uncovered (null when one never happened).
 #pragma once
 
+#include "GameLogic/Events/EventInterfaces.h"
 #include "Platform/Core/Keyed.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class Stats : public Core::Keyed {
   void OnFrameStart();
   void OnFrameEnd();
   void OnFinish(int32_t rooms, int32_t best, int32_t combo);
+  void OnRoomPlaced(int32_t roomsInRun, GameLogic::SceneObjectRef room);
 
   uint32_t _hook = 0;
   uint32_t _endHook = 0;

@@ -8,6 +8,7 @@
 #include "GameLogic/Screens/FinishUI.h"
 #include "GameLogic/Screens/TipsUI.h"
 #include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Audio/AudioDevice.h"
 #include "Platform/Engine/Physics/Rigidbody.h"
 #include "Platform/Engine/Render/ParticleSystem.h"
 #include "Platform/StoreSdk/LocalBackend.h"
@@ -370,6 +371,27 @@ TEST_F(GameplayTest, ANewerRunMakesTheOlderRunsWaitingSpawnHarmless) {
   EXPECT_FALSE(log.Contains("already added"));
   Land(0);
   EXPECT_EQ(Run().CurHomeCount, 1);
+}
+
+// Both rooms report the contact of a landing; only the falling room's counts.
+TEST_F(GameplayTest, ALandingOnARoomPlaysTheCollisionSoundOnce) {
+  StartRun();
+  Place(0);
+  auto collisionVoices = [] {
+    auto voices = Engine::AudioDevice::Current().Voices(Engine::AudioChannel::Sound);
+    return std::count_if(voices.begin(), voices.end(), [](auto& v) { return v.Clip == "sounds_collision"; });
+  };
+  const auto before = collisionVoices();
+  SceneObjectRef below = Run().LastHomeNode();
+  Logic().Drop();
+  Engine::SceneObject& room = *Run().CurHomeNode();
+  // Off by 0.25: a plain landing (a combo stops the sound channel for its own sound).
+  room.GetTransform().SetPosition(below->GetTransform().Position() + Core::Vector3{0.25f, 0.8f, 0});
+  // The order the physics reports them in varies; the room below first is the harder one.
+  Logic().OnDropCollide(below, Run().CurHomeNode());
+  Logic().OnDropCollide(Run().CurHomeNode(), below);
+  EXPECT_EQ(Run().CurHomeCount, 2);
+  EXPECT_EQ(collisionVoices() - before, 1);
 }
 
 }  // namespace

@@ -15,12 +15,12 @@ StoreSdk::ConfigOverrides GameSession::QuickStore() {
   return o;
 }
 
-GameSession::GameSession(std::string dataDir, bool openWindow) {
+GameSession::GameSession(std::string dataDir, bool openWindow, std::string assetsDir) {
   _app = std::make_unique<TestApp>(1.0 / 60.0, std::move(dataDir));
   StoreSdk::Sdk::SetLaunchOverrides(QuickStore());
   App::Options options;
   options.Headless = true;
-  options.AssetsDir = SourceAssetsDir();
+  options.AssetsDir = assetsDir.empty() ? SourceAssetsDir() : assetsDir;
   Framework::ModuleSystem::Get<Framework::ResourceModule>().SetBuiltInRoot(SourceBuiltInDir());
   EXPECT_TRUE(App::StartGame(options, openWindow));
 }

@@ -16,8 +16,9 @@ namespace Testing {
 
 class GameSession {
  public:
-  // `dataDir` empty: a fresh player; the same folder again: a second launch.
-  explicit GameSession(std::string dataDir = "", bool openWindow = false);
+  // `dataDir` empty: a fresh player; the same folder again: a second launch. `assetsDir`
+  // empty: the repository's Assets/.
+  explicit GameSession(std::string dataDir = "", bool openWindow = false, std::string assetsDir = "");
   ~GameSession();
 
   TestApp& App() { return *_app; }

@@ -53,6 +53,7 @@ void GameApp::Entrance(std::vector<std::any> objects) {
   Core::Log::Warning("======= Entrance GameApp =======");
   GameModule::UpdateDriver()->AddDestroyListener(Core::Action::Bind<&Flow::Release>(&TheFlow()));
   PlatformSdkMgr::Init();
+  SceneSwitch::OfferWayBackFromBrokenFiles();
   GameModule::UI()->ShowUI(WindowType::Named(WindowNames::kRectWipe));
   if (EntranceOverride) {
     EntranceOverride();

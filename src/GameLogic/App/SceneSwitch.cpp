@@ -3,6 +3,7 @@
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Events/WindowNames.h"
+#include "GameLogic/UI/BrokenFileUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Framework/AudioModule.h"
 #include "Platform/Framework/GameEvent.h"
@@ -22,6 +23,11 @@ Async::Task<void> SwitchToMainUI(std::function<void()> callback) {
   Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeOut(nullptr);
 }
 }  // namespace
+
+void SceneSwitch::OfferWayBackFromBrokenFiles(std::function<void()> cleanup) {
+  BrokenFileUI::MenuWindow = WindowNames::kMainMenu;
+  BrokenFileUI::BackToMenu = [cleanup = std::move(cleanup)] { SceneSwitch::Instance().MainUI(cleanup); };
+}
 
 void SceneSwitch::MainUI(std::function<void()> callback) {
   Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeIn(

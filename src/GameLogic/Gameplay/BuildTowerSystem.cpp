@@ -1,6 +1,7 @@
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 
 #include "GameLogic/App/GameModule.h"
+#include "GameLogic/App/SceneSwitch.h"
 #include "GameLogic/Gameplay/BackgroundCtrl.h"
 #include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/Gameplay/BhvHomeNode.h"
@@ -9,6 +10,7 @@
 #include "GameLogic/Gameplay/HomeSwingCtrl.h"
 #include "GameLogic/Gameplay/MoveGroupCtrl.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/UI/BrokenFileUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/StoredSettings.h"
@@ -58,7 +60,27 @@ std::shared_ptr<ComponentPool<Engine::ParticleSystem>> ParticlePool(const std::s
 }  // namespace
 
 Async::Task<void> BuildTowerSystem::LoadRoom(int32_t maxHomeLimit) {
+  std::string failure;
+  try {
+    auto steps = LoadRoomSteps(maxHomeLimit);
+    co_await std::move(steps);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // A broken scene or template: a notice with a way on instead of a blank screen.
+  if (!failure.empty()) FailRun(failure);
+}
+
+void BuildTowerSystem::FailRun(const std::string& what) {
+  Steps = ESteps::None;
+  BrokenFileUI::Show(what);
+}
+
+Async::Task<void> BuildTowerSystem::LoadRoomSteps(int32_t maxHomeLimit) {
   const uint64_t run = ++_run;
+  SceneSwitch::OfferWayBackFromBrokenFiles([] {
+    if (BuildTowerSystem::IsValid()) BuildTowerSystem::Instance().DestroyRoom();
+  });
   _lastHomeNode.Reset();
   _curHomeNode.Reset();
   _comboCount = 0;
@@ -170,12 +192,17 @@ Async::Task<void> BuildTowerSystem::SpawnHomeNodeTask(int32_t delay, uint64_t ru
   Core::Log::Info("[BuildTowerSystem] 生成房屋节点");
   Steps = ESteps::WaitDrop;
   Engine::SceneObject* room = nullptr;
-  if (CurHomeCount == 0) {
-    room = &NewCopy("PF_HomeNodeBtm");
-  } else if (CurHomeCount == _maxHomeLimit) {
-    room = &NewCopy("PF_HomeNodeTop");
-  } else {
-    room = _homePool->Get().Get();
+  try {
+    if (CurHomeCount == 0) {
+      room = &NewCopy("PF_HomeNodeBtm");
+    } else if (CurHomeCount == _maxHomeLimit) {
+      room = &NewCopy("PF_HomeNodeTop");
+    } else {
+      room = _homePool->Get().Get();
+    }
+  } catch (const std::exception& e) {
+    FailRun(e.what());
+    co_return;
   }
   if (!room) throw std::runtime_error("The room pool gave no room");
   _curHomeNode = SceneObjectRef(room);
@@ -202,8 +229,10 @@ void BuildTowerSystem::OnDrop() {
   }
 }
 
-void BuildTowerSystem::OnDropCollide(SceneObjectRef, SceneObjectRef collider) {
+void BuildTowerSystem::OnDropCollide(SceneObjectRef self, SceneObjectRef collider) {
   if (Steps != ESteps::Drop) return;
+  // Both rooms of a landing report the contact; the falling room's is the landing.
+  if (!(self == _curHomeNode)) return;
   Audio().Play(Framework::AudioType::Sound, "sounds_collision", false, 1.0f);
   Engine::SceneObject* other = collider.Get();
   if (!other) return;

@@ -29,7 +29,8 @@ std::string& OnceId() {
 // ---- LeaderboardCallback -------------------------------------------------------------
 
 void LeaderboardCallback::OnLeaderboardResult(int code, const std::string& message) {
-  Core::Log::Info("Leaderboard: " + std::to_string(code) + message);
+  // A space between the two: "2000leaderboard screen opened" read as one number.
+  Core::Log::Info("Leaderboard: {} {}", code, message);
 }
 
 // ---- LoginSuccessEvent ---------------------------------------------------------------
@@ -125,8 +126,11 @@ Async::Task<bool> PlatformSdkMgr::CheckLogin() {
   co_return account.has_value();
 }
 
-Async::Task<std::shared_ptr<Engine::Sprite>> PlatformSdkMgr::LoadAvatar(std::string url) {
-  auto request = Engine::WebImageRequest::Create(std::move(url));
+Async::Task<std::shared_ptr<Engine::Sprite>> PlatformSdkMgr::LoadAvatar(std::string url, int shownPixels) {
+  Engine::WebImageLimits limits;
+  limits.MaxWidth = limits.MaxHeight = kMaxAvatarSide;
+  limits.FitWithin = shownPixels;
+  auto request = Engine::WebImageRequest::Create(std::move(url), limits);
   std::exception_ptr thrown;
   std::shared_ptr<Engine::Sprite> sprite;
   try {

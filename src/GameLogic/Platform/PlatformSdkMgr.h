@@ -74,7 +74,10 @@ class PlatformSdkMgr {
   static Async::Task<bool> CheckLogin();
   // The avatar as a sprite with its pivot at the centre, or nullptr when the download
   // failed (logged). A failure thrown by the request (a text that is no URL) propagates.
-  static Async::Task<std::shared_ptr<Engine::Sprite>> LoadAvatar(std::string url);
+  // Avatars are shown small: at most 1024×1024 is accepted (read from the header), and the
+  // picture is scaled down (off the main thread) to fit `shownPixels` when given.
+  static constexpr int kMaxAvatarSide = 1024;
+  static Async::Task<std::shared_ptr<Engine::Sprite>> LoadAvatar(std::string url, int shownPixels = 0);
   static void SubmitLeaderboardScores(int scores);
   // `callback` gets the player's entry, or none when the load failed; it is not called at
   // all when the player has no entry yet.

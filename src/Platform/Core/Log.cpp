@@ -7,6 +7,8 @@
 #include <spdlog/spdlog.h>
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -101,6 +103,10 @@ void Log::InitFile(const std::string& dataDir) {
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::path(dataDir) / "logs";
   std::filesystem::create_directories(dir, ec);
+  // The log is the user's data too: private folder, private file (made before the sink opens it).
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  const std::string logFile = (dir / "towerstack.log").string();
+  if (int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
   try {
     // 5 files of 2 MiB: enough for a long session, bounded on a phone.
     auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dir / "towerstack.log").string(), 2 * 1024 * 1024, 5);
