@@ -3,6 +3,7 @@
 #include "Launcher/UIDefine.h"
 #include "Platform/Async/Scheduler.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Engine/Application.h"
 #include "Platform/Framework/GameEvent.h"
 #include "Platform/Framework/RuntimeId.h"
 #include "Procedure/Procedures.h"
@@ -167,7 +168,14 @@ void ProcedureLoadAssembly::AllAssemblyLoadComplete() {
     return;
   }
   std::vector<std::any> args{std::any(_hotfixAssemblyList)};
-  (*entry)(std::move(args));
+  try {
+    (*entry)(std::move(args));
+  } catch (const std::exception& e) {
+    // The game failed to start (an unusable database, say): the program ends as any
+    // failed start does, with the reason and exit code 1, not half-started.
+    Core::Log::Fatal("TowerStack stopped: {}", e.what());
+    Engine::Application::Current().Quit(1);
+  }
 }
 
 // ---- game start ----

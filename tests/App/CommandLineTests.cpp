@@ -112,6 +112,7 @@ TEST(CommandLineTest, UpdateStyleAndNoticeTakeOnlyTheirValues) {
   EXPECT_EQ(RunProgram("--help", out), 0);
   EXPECT_NE(out.find("--update-style"), std::string::npos);
   EXPECT_NE(out.find("--update-notice"), std::string::npos);
+}
 
 TEST(CommandLineTest, UnusableFilesAndFoldersEndWithOneMessageAndExitOne) {
   Testing::TempDir dir;

@@ -6,6 +6,7 @@
 #include "Launcher/LoadText.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Framework/AudioModule.h"
+#include "Platform/Framework/CodeModules.h"
 #include "Platform/Framework/LocalizationModule.h"
 #include "Platform/Framework/ResourceModule.h"
 #include "Platform/Framework/UpdateSetting.h"
@@ -427,6 +428,18 @@ TEST(BootScenarioTest, AMainModuleNamedInAnotherCaseIsFatalAndTheBoxQuits) {
   EXPECT_EQ(ButtonLabel(LauncherBox()->ConfirmButton()), "退出");
   ASSERT_TRUE(TapConfirm(boot.App()));
   EXPECT_TRUE(boot.App().App().IsQuitting());
+}
+
+TEST(BootScenarioTest, AnEntryThatThrowsEndsTheProgramWithTheReason) {
+  LogCapture log;
+  BootSession boot;
+  Framework::CodeModules::Register("GameLogic").AddType("GameApp").AddMethod("Entrance", [](std::vector<std::any>) {
+    throw std::runtime_error("store.db is a folder, not a database file");
+    return std::any();
+  });
+  ASSERT_TRUE(boot.StepUntil([&] { return boot.App().App().IsQuitting(); }, 5));
+  EXPECT_EQ(log.Count("TowerStack stopped: store.db is a folder, not a database file"), 1u);
+  EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Fatal), 1u);
 }
 
 TEST(BootScenarioTest, PreloadProgressCountsOnlyTheFinishedPrefixAndFailuresCountAsDone) {
