@@ -4,6 +4,7 @@
 #include "GameLogic/App/CodeModule.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Screens/DesktopControls.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/StoredSettings.h"
@@ -35,16 +36,23 @@ namespace {
 constexpr const char* kFirstScene = "Launch";
 }
 
-std::string FindAssetsDirectory(const Options& options) {
-  if (!options.AssetsDir.empty()) return options.AssetsDir;
-  std::error_code ec;
-  fs::path beside = fs::path(Core::ProgramDirectory()) / "Assets";
-  if (fs::is_directory(beside, ec)) return beside.string();
+std::vector<std::string> AssetsCandidates(const Options& options) {
+  if (!options.AssetsDir.empty()) return {options.AssetsDir};
+  // Beside the program, in the installed tree's share/towerstack, then the source tree's.
+  std::vector<std::string> candidates = {(fs::path(Core::ProgramDirectory()) / "Assets").string()};
+  for (const std::string& root : Core::BuiltInResourceCandidates()) candidates.push_back((fs::path(root) / "Assets").string());
 #ifdef TOWERSTACK_SOURCE_ASSETS_DIR
-  return TOWERSTACK_SOURCE_ASSETS_DIR;
-#else
-  return beside.string();
+  candidates.push_back(TOWERSTACK_SOURCE_ASSETS_DIR);
 #endif
+  return candidates;
+}
+
+std::string FindAssetsDirectory(const Options& options) {
+  std::vector<std::string> candidates = AssetsCandidates(options);
+  std::error_code ec;
+  for (const std::string& dir : candidates)
+    if (fs::is_directory(dir, ec)) return dir;
+  return candidates.front();
 }
 
 bool ApplyUpdateSettings(const Options& options, const std::string& dataDirectory, std::string* error) {
@@ -72,6 +80,33 @@ bool ApplyUpdateSettings(const Options& options, const std::string& dataDirector
   if (!options.UpdateStyle.empty()) ok = setting.ApplyOverride("updateStyle", options.UpdateStyle, error) && ok;
   if (!options.UpdateNotice.empty()) ok = setting.ApplyOverride("updateNotice", options.UpdateNotice, error) && ok;
   return ok;
+}
+
+void ApplyWindowSettings(Engine::WindowOptions& window) {
+  auto& s = Core::StoredSettings::Shared();
+  int width = s.GetInt("Setting.WindowWidth", 0), height = s.GetInt("Setting.WindowHeight", 0);
+  // A remembered size within reason; anything else falls back to the default.
+  if (width >= 200 && height >= 200 && width <= 16384 && height <= 16384) window.Width = width, window.Height = height;
+  if (s.HasKey("Setting.WindowX") && s.HasKey("Setting.WindowY")) {
+    window.X = s.GetInt("Setting.WindowX");
+    window.Y = s.GetInt("Setting.WindowY");
+  }
+  window.Fullscreen = window.Fullscreen || s.GetInt("Setting.Fullscreen", 0) == 1;
+}
+
+void SaveWindowSettings() {
+  Engine::Window* window = Engine::Window::TryCurrent();
+  if (!window || window->IsHeadless()) return;
+  auto& s = Core::StoredSettings::Shared();
+  Engine::Window::Placement p = window->NormalPlacement();
+  if (p.Width > 0 && p.Height > 0) {
+    s.SetInt("Setting.WindowWidth", p.Width);
+    s.SetInt("Setting.WindowHeight", p.Height);
+    s.SetInt("Setting.WindowX", p.X);
+    s.SetInt("Setting.WindowY", p.Y);
+  }
+  s.SetInt("Setting.Fullscreen", window->IsFullscreen() ? 1 : 0);
+  s.Save();
 }
 
 bool InitResources(const Options& options) {
@@ -129,6 +164,7 @@ bool StartGame(const Options& options, bool openWindow, bool boot) {
   Engine::WindowOptions window;
   window.Headless = options.Headless;
   window.Fullscreen = options.Fullscreen;
+  if (!options.Headless) ApplyWindowSettings(window);
   if (openWindow) Engine::Window::Open(window);
   Engine::Input::Current();
 
@@ -137,14 +173,27 @@ bool StartGame(const Options& options, bool openWindow, bool boot) {
   if (!InitResources(options)) return false;
   if (resources.GetPlayMode() != Framework::PlayMode::EditorSimulate) assets = "the resource package";
   ApplyUpdateSettings(options, Engine::Application::Current().Options().DataDirectory);
+  auto lookedFor = [&] {
+    std::string looked;
+    for (const std::string& dir : AssetsCandidates(options)) looked += "\n  " + dir;
+    return looked;
+  };
   if (!boot) {
     try {
       Engine::World::Current().LoadSceneNow("MainUI");
     } catch (const std::exception& e) {
-      Core::Log::Fatal("The first scene could not be loaded from {}: {}", assets, e.what());
+      Core::Log::Fatal("The first scene could not be loaded from {}: {}\nThe game's assets were looked for in:{}",
+                       assets, e.what(), lookedFor());
       return false;
     }
+    GameLogic::DesktopControls::Install();
     return true;
+  }
+  Core::Log::Info("Assets from {}, built-in resources from {}", assets, resources.BuiltInRoot());
+  if (std::error_code ec; !fs::is_directory(resources.BuiltInRoot(), ec)) {
+    std::string looked;
+    for (const std::string& dir : Core::BuiltInResourceCandidates()) looked += "\n  " + dir;
+    Core::Log::Warning("The built-in resources are missing; they were looked for in:{}", looked);
   }
   // The launcher's scene comes with the program: it must open before any package does.
   Engine::DirectoryAssetSource builtIn(resources.BuiltInRoot());
@@ -154,6 +203,8 @@ bool StartGame(const Options& options, bool openWindow, bool boot) {
     Core::Log::Fatal("The first scene could not be loaded from {}: {}", resources.BuiltInRoot(), e.what());
     return false;
   }
+  // The stored language and audio settings are the boot's first step (ProcedureLaunch).
+  GameLogic::DesktopControls::Install();
   return true;
 }
 

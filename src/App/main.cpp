@@ -6,6 +6,7 @@
 #include "App/CommandLine.h"
 #include "App/Startup.h"
 #include "App/Stats.h"
+#include "App/Version.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/Random.h"
@@ -49,6 +50,10 @@ static int RunTowerStack(int argc, char** argv) {
   const App::Options& opts = parsed.Opts;
   if (opts.Help) {
     std::cout << App::Usage(program);
+    return 0;
+  }
+  if (opts.Version) {
+    std::cout << App::VersionText(program);
     return 0;
   }
 
@@ -96,6 +101,7 @@ static int RunTowerStack(int argc, char** argv) {
     }
 
     code = app.Run();
+    App::SaveWindowSettings();
     Core::Log::Info("TowerStack stopped after {} frames, {:.2f} s of game time", Engine::Time::FrameCount(),
                     Engine::Time::Now());
     if (stats && !stats->Write(opts.StatsFile)) code = code ? code : 1;
