@@ -1,6 +1,7 @@
 #include "Scenarios/GameSession.h"
 
 #include "Procedure/Procedures.h"
+#include "Platform/Framework/LocalizationModule.h"
 #include "Platform/Framework/Module.h"
 #include "Platform/Framework/Procedure.h"
 #include "Platform/Framework/ResourceModule.h"
@@ -22,6 +23,9 @@ GameSession::GameSession(std::string dataDir, bool openWindow, std::string asset
   options.Headless = true;
   options.AssetsDir = assetsDir.empty() ? SourceAssetsDir() : assetsDir;
   Framework::ModuleSystem::Get<Framework::ResourceModule>().SetBuiltInRoot(SourceBuiltInDir());
+  // Sessions read Assets/ directly (the editor mode); with an editor language configured
+  // the boot applies the stored language as it does in a player's copy.
+  Framework::ModuleSystem::Get<Framework::LocalizationModule>().SetEditorLanguage(Framework::Language::English);
   EXPECT_TRUE(App::StartGame(options, openWindow));
 }
 
