@@ -1,9 +1,11 @@
 // Figures of a session written as one JSON object at exit (--stats FILE, or - for
 // stdout): frames, game time, finished runs, rooms, the best run, the longest combo,
-// frame-time percentiles, the peak resident memory, and the launch: milliseconds from the
-// start of the process to the end of the first frame, of the first frame with a launcher
-// screen, of the frame in which the boot entered the game, and of the first frame in which
-// the main menu is open and uncovered (null when one never happened).
+// frame-time percentiles (of every frame, and of the frames of runs alone: not the menus,
+// not a paused run), the slowest frame and its number, the peak resident memory, and the
+// launch: milliseconds from the start of the process to the end of the first frame, of the
+// first frame with a launcher screen, of the frame in which the boot entered the game, and
+// of the first frame in which the main menu is open and uncovered (null when one never
+// happened).
 #pragma once
 
 #include "GameLogic/Events/EventInterfaces.h"
@@ -40,6 +42,10 @@ class Stats : public Core::Keyed {
   double _entranceMs = -1;       // the end of the frame the boot entered the game in
   double _frameStart = -1;
   std::vector<float> _frameMs;
+  std::vector<float> _runFrameMs;
+  bool _inRun = false;
+  float _slowestMs = 0;
+  uint64_t _slowestFrame = 0;
   int _runsFinished = 0;
   int64_t _roomsTotal = 0;
   int _bestRooms = 0;
