@@ -48,7 +48,7 @@ struct Session {
     App::Options opts;
     opts.Headless = true;
     // The tower goes up without drawing; the window opens for the frames measured.
-    App::StartGame(opts, /*openWindow=*/false);
+    App::StartGame(opts, /*openWindow=*/false, /*boot=*/false);
     GameLogic::GameEventHelper::Init();
     GameLogic::PlatformSdkMgr::Init();
     GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();

@@ -5,11 +5,14 @@
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Gameplay/GameRules.h"
 #include "GameLogic/Gameplay/HomeSwingCtrl.h"
+#include "Launcher/LauncherMgr.h"
+#include "Launcher/UIDefine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Input/Input.h"
 #include "Platform/Engine/Time.h"
 #include "Platform/Framework/GameEvent.h"
+#include "Platform/UI/Selectable.h"
 
 #include <SDL.h>
 
@@ -54,9 +57,36 @@ bool Autoplay::IsOpen(const std::string& windowClass) const { return UIInputDriv
 
 bool Autoplay::Tap(const std::string& windowClass, const std::string& path) { return _input.Tap(windowClass, path); }
 
+bool Autoplay::AnswerLauncherBox(double now) {
+  auto* box = dynamic_cast<Launcher::UILoadTip*>(Launcher::LauncherMgr::GetActiveUI(Launcher::UIDefine::UILoadTip));
+  if (!box) return false;
+  if (now < _nextActionAt) return true;
+  auto shown = [](UI::Button* b) { return b && b->GetSceneObject().ActiveInHierarchy() ? b : nullptr; };
+  UI::Button* confirm = shown(box->ConfirmButton());
+  UI::Button* cancel = shown(box->CancelButton());
+  const std::string message = box->Message();
+  // A player who wants to play takes the download, retries a failure once, then gives up.
+  const bool offer = message.rfind("Found update patch files", 0) == 0;
+  UI::Button* choice = nullptr;
+  if (offer || !cancel) {
+    choice = confirm;
+  } else if (confirm && _launcherRetries < 1) {
+    choice = confirm;
+    ++_launcherRetries;
+  } else {
+    choice = cancel;
+  }
+  if (!choice) return true;
+  Core::Log::Info("[Autoplay] launcher box: {}", choice == confirm ? "confirm" : "cancel");
+  _input.TapAt(UIInputDriver::ScreenPoint(choice->GetTransform()));
+  _nextActionAt = now + _random.Range(0.4f, 0.8f);
+  return true;
+}
+
 void Autoplay::Tick() {
   const double now = Engine::Time::UnscaledNow();
   if (_input.ReleaseHeld()) return;
+  if (AnswerLauncherBox(now)) return;
   // Nothing to press while the wipe covers the screen: a tap would land on its bars.
   if (!UIInputDriver::ScreenUncovered()) return;
   if (now < _nextActionAt) return;

@@ -45,6 +45,8 @@ class Autoplay : public Core::Keyed {
   bool Tap(const std::string& windowClass, const std::string& path);
   bool IsOpen(const std::string& windowClass) const;
   void OnFinish(int32_t rooms, int32_t best, int32_t combo);
+  // Answers an open launcher box; false when there is none.
+  bool AnswerLauncherBox(double now);
 
   AutoplayOptions _options;
   Core::Random _random;
@@ -63,6 +65,8 @@ class Autoplay : public Core::Keyed {
   double _waitStart = -1;
   float _bestOffset = 0;
   uint64_t _dropsRequested = 0;
+  // Launcher boxes confirmed that were not a download offer: one retry, then cancel.
+  int _launcherRetries = 0;
 };
 
 }  // namespace App

@@ -89,6 +89,16 @@ const std::vector<Flag>& Flags() {
        [](Options& o, const std::string& v) { return !(o.StatsFile = v).empty(); }},
       {"--debug-log-window", nullptr, "pop up a window for every exception (on by default in debug builds)",
        [](Options& o, const std::string&) { return o.DebugLogWindow = true; }},
+      {"--update-style", "STYLE", "a failed resource version check: forced (no playing) or optional",
+       [](Options& o, const std::string& v) {
+         o.UpdateStyle = v;
+         return v == "forced" || v == "optional" || v == "1" || v == "2";
+       }},
+      {"--update-notice", "NOTICE", "optional updates: notice (ask the player) or none (play the local version)",
+       [](Options& o, const std::string& v) {
+         o.UpdateNotice = v;
+         return v == "notice" || v == "none" || v == "1" || v == "2";
+       }},
       {"--log-level", "LEVEL", "debug, info, warning or error",
        [](Options& o, const std::string& v) {
          o.LogLevel = v;

@@ -33,6 +33,10 @@ struct Options {
   bool StartRun = false;
   int Runs = 1;
   std::string StatsFile;
+  // The update setting's style ("forced"/"optional" or 1/2) and notice ("notice"/"none"
+  // or 1/2); "" keeps the configured one.
+  std::string UpdateStyle;
+  std::string UpdateNotice;
   // Flags of the store SDK (sign-in simulation, player profile), passed on to it.
   std::vector<std::string> StoreArgs;
 };

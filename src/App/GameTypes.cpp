@@ -8,6 +8,7 @@
 #include "Platform/Engine/Render/RenderTypes.h"
 #include "Platform/Framework/RootModule.h"
 #include "Platform/UI/UITypes.h"
+#include "Procedure/Procedures.h"
 
 namespace App {
 
@@ -21,6 +22,8 @@ void RegisterGameTypes() {
   GameLogic::RegisterScreenTypes();
   GameLogic::RegisterAmbienceTypes();
   Effects::RegisterEffectTypes();
+  // The first scene's boot component and the launcher's screens.
+  Procedure::RegisterProcedureTypes();
 }
 
 }  // namespace App

@@ -1,40 +1,42 @@
 #include "App/Startup.h"
 
 #include "App/GameTypes.h"
+#include "GameLogic/App/CodeModule.h"
 #include "GameLogic/App/GameApp.h"
-#include "GameLogic/App/GameModule.h"
-#include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
-#include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/DesktopControls.h"
 #include "GameLogic/Screens/PixelateSetting.h"
-#include "GameLogic/Screens/RectWipeTransitionUI.h"
-#include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Engine/Application.h"
+#include "Platform/Engine/AssetSource.h"
 #include "Platform/Engine/Input/Input.h"
 #include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/World.h"
-#include "Platform/Framework/AudioModule.h"
 #include "Platform/Framework/DebuggerModule.h"
-#include "Platform/Framework/LocalizationModule.h"
 #include "Platform/Framework/Module.h"
 #include "Platform/Framework/ResourceModule.h"
 #include "Platform/Framework/RootModule.h"
+#include "Platform/Framework/UpdateSetting.h"
 #include "Platform/Packages/BuiltInKey.h"
 #include "Platform/Packages/PackageConfig.h"
 #include "Platform/Packages/PackageManager.h"
 #include "Platform/Packages/Signing.h"
 #include "Platform/UI/UITypes.h"
-#include "Platform/Framework/UpdateDriver.h"
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 namespace App {
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kFirstScene = "Launch";
+}
 
 std::vector<std::string> AssetsCandidates(const Options& options) {
   if (!options.AssetsDir.empty()) return {options.AssetsDir};
@@ -55,40 +57,31 @@ std::string FindAssetsDirectory(const Options& options) {
   return candidates.front();
 }
 
-void InitLanguageSettings() {
-  using Framework::Language;
-  auto& localization = Framework::ModuleSystem::Get<Framework::LocalizationModule>();
-  auto& settings = Core::StoredSettings::Shared();
-  Language candidate = localization.CurrentLanguage();
-  if (settings.HasKey("Setting.Language")) {
-    try {
-      candidate = Framework::ParseLanguage(settings.GetString("Setting.Language"));
-    } catch (const std::exception& e) {
-      Core::Log::Error("Init language error, reason {}", Core::DescribeException(e));
-      candidate = localization.CurrentLanguage();
+bool ApplyUpdateSettings(const Options& options, const std::string& dataDirectory, std::string* error) {
+  auto& setting = Framework::UpdateSetting::Current();
+  bool ok = true;
+  for (const fs::path& file : {fs::path(Core::ProgramDirectory()) / "towerstack.json",
+                               fs::path(dataDirectory) / "towerstack.json"}) {
+    std::error_code ec;
+    if (dataDirectory.empty() && file.parent_path().empty()) continue;
+    if (!fs::is_regular_file(file, ec)) continue;
+    std::ifstream in(file);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object()) {
+      Core::Log::Warning("{} is not a JSON object; its update settings are ignored", file.string());
+      continue;
+    }
+    for (const char* key : {"updateStyle", "updateNotice"}) {
+      if (!j.contains(key)) continue;
+      const auto& v = j[key];
+      std::string value = v.is_number_integer() ? std::to_string(v.get<int>()) : v.is_string() ? v.get<std::string>() : "";
+      std::string why;
+      if (!setting.ApplyOverride(key, value, &why)) Core::Log::Warning("{}: {}", file.string(), why);
     }
   }
-  if (candidate != Language::ChineseSimplified && candidate != Language::ChineseTraditional &&
-      candidate != Language::English) {
-    candidate = Language::English;
-    settings.SetString("Setting.Language", "English");
-    settings.Save();
-  }
-  localization.SetLanguage(candidate);
-  Core::Log::Info("Init language settings complete, current language is '{}'.", Framework::LanguageName(candidate));
-}
-
-void InitSoundSettings() {
-  auto& audio = Framework::ModuleSystem::Get<Framework::AudioModule>();
-  auto& s = Core::StoredSettings::Shared();
-  // A flag is stored as an integer and means true only when it is 1.
-  audio.SetMusicEnable(s.GetInt("Setting.MusicMuted", 0) != 1);
-  audio.SetMusicVolume(s.GetFloat("Setting.MusicVolume", 1.0f));
-  audio.SetSoundEnable(s.GetInt("Setting.SoundMuted", 0) != 1);
-  audio.SetSoundVolume(s.GetFloat("Setting.SoundVolume", 1.0f));
-  audio.SetUISoundEnable(s.GetInt("Setting.UISoundMuted", 0) != 1);
-  audio.SetUISoundVolume(s.GetFloat("Setting.UISoundVolume", 1.0f));
-  Core::Log::Info("Init sound settings complete.");
+  if (!options.UpdateStyle.empty()) ok = setting.ApplyOverride("updateStyle", options.UpdateStyle, error) && ok;
+  if (!options.UpdateNotice.empty()) ok = setting.ApplyOverride("updateNotice", options.UpdateNotice, error) && ok;
+  return ok;
 }
 
 void ApplyWindowSettings(Engine::WindowOptions& window) {
@@ -165,7 +158,7 @@ bool InitResources(const Options& options) {
   return true;
 }
 
-bool StartGame(const Options& options, bool openWindow) {
+bool StartGame(const Options& options, bool openWindow, bool boot) {
   App::RegisterGameTypes();
   // Read by the UI module when it starts: the error log window in debug builds, or on request.
   if (options.DebugLogWindow)
@@ -173,6 +166,8 @@ bool StartGame(const Options& options, bool openWindow) {
         Framework::DebuggerActiveWindowType::AlwaysOpen);
   else
     Framework::ModuleSystem::Get<Framework::DebuggerModule>();
+  // The boot finds the game by this name.
+  GameLogic::RegisterCodeModule();
 
   Engine::WindowOptions window;
   window.Headless = options.Headless;
@@ -185,14 +180,22 @@ bool StartGame(const Options& options, bool openWindow) {
   std::string assets = FindAssetsDirectory(options);
   if (!InitResources(options)) return false;
   if (resources.GetPlayMode() != Framework::PlayMode::EditorSimulate) assets = "the resource package";
-  try {
-    Engine::World::Current().LoadSceneNow("MainUI");
-  } catch (const std::exception& e) {
+  ApplyUpdateSettings(options, Engine::Application::Current().Options().DataDirectory);
+  auto lookedFor = [&] {
     std::string looked;
     for (const std::string& dir : AssetsCandidates(options)) looked += "\n  " + dir;
-    Core::Log::Fatal("The first scene could not be loaded from {}: {}\nThe game's assets were looked for in:{}", assets,
-                     e.what(), looked);
-    return false;
+    return looked;
+  };
+  if (!boot) {
+    try {
+      Engine::World::Current().LoadSceneNow("MainUI");
+    } catch (const std::exception& e) {
+      Core::Log::Fatal("The first scene could not be loaded from {}: {}\nThe game's assets were looked for in:{}",
+                       assets, e.what(), lookedFor());
+      return false;
+    }
+    GameLogic::DesktopControls::Install();
+    return true;
   }
   Core::Log::Info("Assets from {}, built-in resources from {}", assets, resources.BuiltInRoot());
   if (std::error_code ec; !fs::is_directory(resources.BuiltInRoot(), ec)) {
@@ -200,19 +203,23 @@ bool StartGame(const Options& options, bool openWindow) {
     for (const std::string& dir : Core::BuiltInResourceCandidates()) looked += "\n  " + dir;
     Core::Log::Warning("The built-in resources are missing; they were looked for in:{}", looked);
   }
-  InitLanguageSettings();
-  InitSoundSettings();
+  // The launcher's scene comes with the program: it must open before any package does.
+  Engine::DirectoryAssetSource builtIn(resources.BuiltInRoot());
+  try {
+    Engine::World::Current().LoadSceneNow(kFirstScene, builtIn);
+  } catch (const std::exception& e) {
+    Core::Log::Fatal("The first scene could not be loaded from {}: {}", resources.BuiltInRoot(), e.what());
+    return false;
+  }
+  // The stored language and audio settings are the boot's first step (ProcedureLaunch).
   GameLogic::DesktopControls::Install();
   GameLogic::PixelateSetting::Install();
   return true;
 }
 
-void EnterRunDirectly() {
-  GameLogic::GameEventHelper::Init();
-  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
-  GameLogic::PlatformSdkMgr::Init();
-  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
-  GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
+void SetStartRun(bool startRun) {
+  GameLogic::GameApp::EntranceOverride =
+      startRun ? std::function<void()>([] { GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget(); }) : nullptr;
 }
 
 }  // namespace App

@@ -1,7 +1,8 @@
-// Start-up until the boot chain exists: build the engine's devices and the framework's
-// modules, load the first scene, apply the stored language and audio settings, and hand
-// over to the game logic's entry. Kept in one place so that the boot procedures can
-// replace it.
+// Start-up until the first frame: build the engine's devices and the framework's modules,
+// register the game's code module and load the first scene. The first scene is the
+// launcher's ("Launch", from the built-in resources): its GameEntry starts the boot
+// procedures, which apply the stored language and audio settings, check the resources
+// and finally enter the game logic by name.
 #pragma once
 
 #include "App/CommandLine.h"
@@ -11,19 +12,17 @@ namespace App {
 
 // Everything before the first frame. False when the game cannot start. Without a window
 // nothing is drawn but everything else runs (tests and measurements of the game logic).
-bool StartGame(const Options& options, bool openWindow = true);
+// With `boot` false the game's own first scene ("MainUI") is loaded instead and nothing
+// enters the game (benchmarks that drive the game logic themselves).
+bool StartGame(const Options& options, bool openWindow = true, bool boot = true);
 
 // The resource module's play mode and settings (flags, then towerstack.json), and in the
 // packaged modes the package manager, opened at once. False (logged) when it cannot open.
 bool InitResources(const Options& options);
 
-// --start-run: what the game logic's entry does, but straight into a run instead of
+// --start-run: once the boot enters the game, it goes straight into a run instead of
 // sign-in and menu.
-void EnterRunDirectly();
-
-// Stored settings read at launch ("Setting.Language", "Setting.MusicMuted", ...).
-void InitLanguageSettings();
-void InitSoundSettings();
+void SetStartRun(bool startRun);
 
 // The window's size, place and fullscreen state between launches ("Setting.WindowWidth",
 // "Setting.WindowHeight", "Setting.WindowX", "Setting.WindowY", "Setting.Fullscreen");
@@ -35,5 +34,9 @@ void SaveWindowSettings();
 std::string FindAssetsDirectory(const Options& options);
 // Where the assets are looked for, in order (named when none is there).
 std::vector<std::string> AssetsCandidates(const Options& options);
+
+// The update style and notice: towerstack.json ("updateStyle", "updateNotice") beside
+// the program, then in the data folder, then the flags. False with `error` for a bad value.
+bool ApplyUpdateSettings(const Options& options, const std::string& dataDirectory, std::string* error = nullptr);
 
 }  // namespace App

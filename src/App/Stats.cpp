@@ -5,10 +5,13 @@
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
+#include "Launcher/LauncherMgr.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Time.h"
 #include "Platform/Framework/GameEvent.h"
+#include "Platform/Framework/Procedure.h"
+#include "Procedure/Procedures.h"
 
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
@@ -46,6 +49,11 @@ Stats::~Stats() {
 void Stats::OnFrameEnd() {
   double ms = Engine::Time::RealtimeSinceStartup() * 1000.0;
   if (_firstFrameMs < 0) _firstFrameMs = ms;
+  if (_launcherFrameMs < 0 && Launcher::LauncherMgr::LiveScreenCount() > 0) _launcherFrameMs = ms;
+  if (_entranceMs < 0) {
+    auto* procedures = Framework::ModuleSystem::TryGet<Framework::ProcedureModule>();
+    if (procedures && procedures->IsCurrent<Procedure::ProcedureStartGame>()) _entranceMs = ms;
+  }
   if (_menuInteractiveMs >= 0 || !GameLogic::UIModule::IsValid()) return;
   auto& ui = GameLogic::UIModule::Instance();
   GameLogic::UIWindow* menu = ui.GetWindow(GameLogic::WindowNames::kMainMenu);
@@ -107,6 +115,9 @@ std::string Stats::ToJson() const {
   j["slowest_frame"] = _slowestFrame;
   j["rss_peak_mb"] = PeakRssMegabytes();
   j["launch_to_first_frame_ms"] = _firstFrameMs;
+  auto orNull = [](double v) { return v >= 0 ? nlohmann::json(v) : nlohmann::json(); };
+  j["launch_to_launcher_first_frame_ms"] = orNull(_launcherFrameMs);
+  j["launch_to_game_entrance_ms"] = orNull(_entranceMs);
   j["launch_to_menu_interactive_ms"] = _menuInteractiveMs >= 0 ? nlohmann::json(_menuInteractiveMs) : nlohmann::json();
   return j.dump();
 }

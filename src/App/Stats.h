@@ -2,9 +2,10 @@
 // stdout): frames, game time, finished runs, rooms, the best run, the longest combo,
 // frame-time percentiles (of every frame, and of the frames of runs alone: not the menus,
 // not a paused run), the slowest frame and its number, the peak resident memory, and the
-// launch: milliseconds from the
-// start of the process to the end of the first frame and to the first frame in which the
-// main menu is open and uncovered (null when it never was).
+// launch: milliseconds from the start of the process to the end of the first frame, of the
+// first frame with a launcher screen, of the frame in which the boot entered the game, and
+// of the first frame in which the main menu is open and uncovered (null when one never
+// happened).
 #pragma once
 
 #include "GameLogic/Events/EventInterfaces.h"
@@ -37,6 +38,8 @@ class Stats : public Core::Keyed {
   uint32_t _endHook = 0;
   double _firstFrameMs = -1;
   double _menuInteractiveMs = -1;
+  double _launcherFrameMs = -1;  // the first frame that shows a launcher screen
+  double _entranceMs = -1;       // the end of the frame the boot entered the game in
   double _frameStart = -1;
   std::vector<float> _frameMs;
   std::vector<float> _runFrameMs;

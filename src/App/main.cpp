@@ -1,18 +1,12 @@
-// The program: parses the command line, builds the engine, loads the first scene and
-// hands over to the game logic; then runs the main loop until the game quits, the
-// window closes or SIGINT/SIGTERM arrives, and releases everything in order.
+// The program: parses the command line, builds the engine and loads the first scene,
+// whose boot component runs the boot and enters the game logic; then runs the main loop
+// until the game quits, the window closes or SIGINT/SIGTERM arrives, and releases
+// everything in order.
 #include "App/Autoplay.h"
 #include "App/CommandLine.h"
 #include "App/Startup.h"
 #include "App/Stats.h"
 #include "App/Version.h"
-#include "GameLogic/App/GameApp.h"
-#include "GameLogic/App/GameModule.h"
-#include "GameLogic/Events/EventInterfaces.h"
-#include "GameLogic/Gameplay/BuildTowerSystem.h"
-#include "GameLogic/Platform/PlatformSdkMgr.h"
-#include "GameLogic/Screens/RectWipeTransitionUI.h"
-#include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/Random.h"
@@ -20,7 +14,6 @@
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Render/Renderer.h"
 #include "Platform/Engine/Time.h"
-#include "Platform/Framework/UpdateDriver.h"
 #include "Platform/StoreSdk/Sdk.h"
 #include "Platform/StoreSdk/SdkConfig.h"
 
@@ -81,6 +74,8 @@ static int RunTowerStack(int argc, char** argv) {
   appOptions.MaxFrames = opts.Frames;
   appOptions.DataDirectory = dataDir;
   int code = 0;
+  // The boot enters the game; with --start-run the game goes straight into a run.
+  App::SetStartRun(opts.StartRun);
   {
     Engine::Application app(appOptions);
     Core::Log::Info("TowerStack started (data folder {})", dataDir);
@@ -95,12 +90,6 @@ static int RunTowerStack(int argc, char** argv) {
       Engine::Renderer::Current().RequestScreenshot(opts.Screenshot, frame);
     }
 
-    if (opts.StartRun) {
-      App::EnterRunDirectly();
-    } else {
-      // The list of loaded game-logic code modules: here, the one built into the program.
-      GameLogic::GameApp::Entrance({std::any(std::vector<std::string>{"GameLogic"})});
-    }
     std::unique_ptr<App::Autoplay> bot;
     if (opts.Autoplay) {
       App::AutoplayOptions botOptions;

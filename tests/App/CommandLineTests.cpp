@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -42,6 +47,71 @@ TEST(CommandLineTest, HelpListsTheFlags) {
   EXPECT_EQ(RunProgram("--help", out), 0);
   for (const char* flag : {"--headless", "--frames", "--fixed-dt", "--data-dir", "--seed", "--screenshot"})
     EXPECT_NE(out.find(flag), std::string::npos) << flag;
+}
+
+namespace {
+// A loopback port with nothing listening on it.
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  if (fd >= 0) ::close(fd);
+  return port;
+}
+}  // namespace
+
+TEST(BootProcessTest, TheBotRetriesAFailedVersionCheckOnceThenCancelsAndTheProgramEndsCleanly) {
+  char dir[] = "/tmp/towerstack-boot-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string d = dir;
+  std::string out;
+  int code = RunProgram("--headless --fixed-dt 0.0166667 --frames 3000 --autoplay --data-dir " + d +
+                            " --play-mode host --package-server http://127.0.0.1:" + std::to_string(ClosedPort()) + "/",
+                        out);
+  EXPECT_EQ(code, 0) << out;
+  size_t confirm = out.find("[Autoplay] launcher box: confirm");
+  size_t cancel = out.find("[Autoplay] launcher box: cancel");
+  ASSERT_NE(confirm, std::string::npos) << out;
+  ASSERT_NE(cancel, std::string::npos) << out;
+  EXPECT_LT(confirm, cancel);
+  EXPECT_NE(out.find("The player quit from the launcher."), std::string::npos);
+  EXPECT_EQ(out.find("Entrance GameApp"), std::string::npos);
+  std::string rm = "rm -rf " + d;
+  EXPECT_EQ(std::system(rm.c_str()), 0);
+}
+
+TEST(BootProcessTest, StartRunGoesThroughTheBootIntoARun) {
+  char dir[] = "/tmp/towerstack-boot-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string d = dir;
+  std::string out;
+  int code = RunProgram("--headless --fixed-dt 0.0166667 --frames 120 --start-run --data-dir " + d, out);
+  EXPECT_EQ(code, 0) << out;
+  size_t boot = out.find("Package resource mode detected.");
+  size_t entry = out.find("Entrance GameApp");
+  ASSERT_NE(boot, std::string::npos) << out;
+  ASSERT_NE(entry, std::string::npos) << out;
+  EXPECT_LT(boot, entry);
+  EXPECT_NE(out.find("[BuildTowerSystem] 生成房屋节点", entry), std::string::npos) << "a run, not the sign-in";
+  EXPECT_EQ(out.find("LoginUI"), std::string::npos);
+  std::string rm = "rm -rf " + d;
+  EXPECT_EQ(std::system(rm.c_str()), 0);
+}
+
+TEST(CommandLineTest, UpdateStyleAndNoticeTakeOnlyTheirValues) {
+  std::string out;
+  EXPECT_EQ(RunProgram("--update-style sometimes", out), 2);
+  EXPECT_NE(out.find("bad value 'sometimes' for --update-style"), std::string::npos);
+  EXPECT_EQ(RunProgram("--update-notice=loud", out), 2);
+  EXPECT_EQ(RunProgram("--help", out), 0);
+  EXPECT_NE(out.find("--update-style"), std::string::npos);
+  EXPECT_NE(out.find("--update-notice"), std::string::npos);
 }
 
 TEST(CommandLineTest, UnusableFilesAndFoldersEndWithOneMessageAndExitOne) {

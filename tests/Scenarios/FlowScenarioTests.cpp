@@ -59,9 +59,9 @@ TEST(FlowScenarioTest, FirstLaunchSignsInUnderTheWipeAndASecondLaunchGoesStraigh
   }
   Testing::LogCapture log;
   Testing::GameSession again(data.Path());
+  ASSERT_TRUE(again.Enter());
   EXPECT_FLOAT_EQ(Framework::ModuleSystem::Get<Framework::AudioModule>().MusicVolume(), 0.3f)
       << "the stored volume is applied at launch";
-  again.Enter();
   ASSERT_TRUE(again.WaitForWindow(kMainMenu));
   EXPECT_EQ(log.Count("获取用户信息成功，当前用户 ID："), 1u);
   EXPECT_EQ(GameLogic::UIModule::Instance().GetWindow(kLogin), nullptr) << "no login window on a second launch";
@@ -198,7 +198,10 @@ TEST(FlowScenarioTest, EveryAutoplayedRunEndsWhateverTheSeedAndSkill) {
     options.Seed = seed;
     options.StartedInRun = true;
     App::Autoplay bot(options);
-    App::EnterRunDirectly();
+    // --start-run: the boot enters the game straight into a run.
+    App::SetStartRun(true);
+    ASSERT_TRUE(game.Enter());
+    App::SetStartRun(false);
     // How long a room hung on the crane before the bot let go, the longest of the run.
     double hangingSince = -1, longestHang = 0;
     auto watch = [&] {

@@ -24,8 +24,9 @@ class GameSession {
   TestApp& App() { return *_app; }
   const std::string& DataDir() const { return _app->DataDir(); }
 
-  // What the program's main does after start-up: the game logic's entry.
-  void Enter();
+  // Lets the boot run until it enters the game logic; false when it has not within
+  // `maxFrames`.
+  bool Enter(int maxFrames = 600);
   // Input as a player gives it, through the driver the autoplay bot uses too.
   App::UIInputDriver& Input() { return _input; }
   GameLogic::UIWindow* Shown(const std::string& windowClass) const { return App::UIInputDriver::Shown(windowClass); }

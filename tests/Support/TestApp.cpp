@@ -76,5 +76,6 @@ void TestApp::StepSeconds(double seconds) {
 }
 
 std::string SourceAssetsDir() { return std::string(TOWERSTACK_SOURCE_DIR) + "/Assets"; }
+std::string SourceBuiltInDir() { return std::string(TOWERSTACK_SOURCE_DIR) + "/BuiltIn"; }
 
 }  // namespace Testing

@@ -68,5 +68,7 @@ class TestApp {
 
 // The repository's Assets/ folder.
 std::string SourceAssetsDir();
+// The repository's built-in resources (BuiltIn/).
+std::string SourceBuiltInDir();
 
 }  // namespace Testing

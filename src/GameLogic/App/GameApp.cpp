@@ -55,6 +55,10 @@ void GameApp::Entrance(std::vector<std::any> objects) {
   PlatformSdkMgr::Init();
   SceneSwitch::OfferWayBackFromBrokenFiles();
   GameModule::UI()->ShowUI(WindowType::Named(WindowNames::kRectWipe));
+  if (EntranceOverride) {
+    EntranceOverride();
+    return;
+  }
   StartLoginLogic().Forget();
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/Async/Task.h"
 
 #include <any>
+#include <functional>
 #include <vector>
 
 namespace GameLogic {
@@ -22,6 +23,9 @@ class GameApp {
   static void StartGameLogic();
   // Application exit: releases every singleton.
   static void Release();
+  // When set, what Entrance does once the wipe is open instead of sign-in and menu (the
+  // program's --start-run sets one that starts a run).
+  static inline std::function<void()> EntranceOverride;
 
  private:
   static inline std::any _hotfixAssembly;

@@ -349,11 +349,13 @@ void World::UnloadScene(Scene& scene) {
   }
 }
 
-Scene& World::LoadSceneNow(const std::string& name) {
+Scene& World::LoadSceneNow(const std::string& name) { return LoadSceneNow(name, *_assetSource); }
+
+Scene& World::LoadSceneNow(const std::string& name, const AssetSource& source) {
   // Read and parse first: a missing or malformed file leaves the current scenes alone.
-  auto text = _assetSource->Read(name);
+  auto text = source.Read(name);
   if (!text) throw AssetError("Scene '" + name + "' not found");
-  std::string file = _assetSource->Describe(name);
+  std::string file = source.Describe(name);
   auto doc = SceneLoader::Parse(*text, file);
 
   for (auto& s : _scenes)

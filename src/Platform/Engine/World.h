@@ -102,6 +102,8 @@ class World {
   bool HasPendingSceneLoad() const { return !_sceneLoads.empty(); }
   // Runs a single-mode load now (used by the end-of-frame point and by tools).
   Scene& LoadSceneNow(const std::string& name);
+  // The same from another source (the built-in resources, before any package is open).
+  Scene& LoadSceneNow(const std::string& name, const AssetSource& source);
 
   // Where scenes and templates come from, and the typed asset cache.
   void SetAssetSource(std::shared_ptr<AssetSource> source);
