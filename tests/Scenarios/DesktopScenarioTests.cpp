@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -45,11 +43,8 @@ void PressKey(Testing::GameSession& game, SDL_Keycode key) {
   game.Step(2);
 }
 
-size_t ClickVoices() {
-  size_t n = 0;
-  for (const auto& v : Engine::AudioDevice::Current().Voices(Engine::AudioChannel::UISound))
-    if (v.Clip == "sounds_click") ++n;
-  return n;
+size_t ClickStarts() {
+  return Engine::AudioDevice::Current().StartCount(Engine::AudioChannel::UISound, "sounds_click");
 }
 
 void ToMenu(Testing::GameSession& game) {
@@ -120,13 +115,12 @@ TEST(DesktopScenarioTest, KeysMoveAVisibleFocusPressButtonsWithTheClickSoundAndE
     PressKey(game, SDLK_DOWN);
   ASSERT_NE(ui.Focused(), nullptr);
   ASSERT_EQ(ui.Focused()->GetSceneObject().Name(), "m_btnSetting");
-  // The sign-in button's click (50 ms of real time) may still be playing on a fast machine.
-  for (int i = 0; i < 100 && ClickVoices() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  size_t clicks = ClickVoices();
-  // Checked in the frame of the press: the click is 50 ms of real time.
+  // Counted as started, not as still sounding: the click lasts 50 ms of real time, which a
+  // loaded machine can spend inside one frame.
+  size_t clicks = ClickStarts();
   Engine::Input::Current().InjectKey(SDLK_RETURN, true);
   game.Step();
-  EXPECT_EQ(ClickVoices(), clicks + 1) << "the click sound plays on the UI channel";
+  EXPECT_EQ(ClickStarts(), clicks + 1) << "the click sound plays on the UI channel";
   Engine::Input::Current().InjectKey(SDLK_RETURN, false);
   game.Step();
   ASSERT_TRUE(game.WaitForWindow(kSettings));

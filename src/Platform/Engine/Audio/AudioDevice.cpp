@@ -168,6 +168,7 @@ int AudioDevice::Play(AudioChannel channel, std::shared_ptr<AudioClip> clip, boo
     Core::Log::Error("Audio clip '{}' could not be played: {}", clip->Name(), Mix_GetError());
     return -1;
   }
+  ++_starts[{static_cast<int>(channel), clip->Name()}];
   Voice& v = _voices[static_cast<size_t>(target)];
   v.Clip = std::move(clip);
   v.Loop = loop;
@@ -275,6 +276,11 @@ bool AudioDevice::IsPlaying(AudioChannel channel) const {
   for (const VoiceInfo& v : Voices(channel))
     if (!v.FadingOut) return true;
   return false;
+}
+
+size_t AudioDevice::StartCount(AudioChannel channel, const std::string& clip) const {
+  auto it = _starts.find({static_cast<int>(channel), clip});
+  return it == _starts.end() ? 0 : it->second;
 }
 
 std::vector<VoiceInfo> AudioDevice::Voices(AudioChannel channel) const {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ class AudioDevice {
   bool IsPlaying(AudioChannel channel) const;
   // Clips still sounding on the channel (fading ones included), oldest first.
   std::vector<VoiceInfo> Voices(AudioChannel channel) const;
+  // How many times `clip` has started on the channel since the device opened: a short clip
+  // may have ended before anyone looks at Voices.
+  size_t StartCount(AudioChannel channel, const std::string& clip) const;
 
   static constexpr int kMusicVoices = 2;
   static constexpr int kSoundVoices = 16;
@@ -108,6 +112,7 @@ class AudioDevice {
   void Halt(int mixerChannel);
 
   ChannelSettings _channels[3];
+  std::map<std::pair<int, std::string>, size_t> _starts;  // (channel, clip) → times started
   Mix_Chunk* _silence = nullptr;  // what streamed clips play over
   std::vector<uint8_t> _silenceBytes;
   mutable std::vector<Voice> _voices;  // one per mixer channel
