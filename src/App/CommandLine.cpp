@@ -89,6 +89,11 @@ const std::vector<Flag>& Flags() {
          o.LogLevel = v;
          return v == "debug" || v == "info" || v == "warning" || v == "error";
        }},
+      {"--record-replay", "FILE", "write the replay of each finished run to FILE (the last one stays)",
+       [](Options& o, const std::string& v) { return !(o.RecordReplay = v).empty(); }},
+      {"--verify-replay", "FILE", "play the replay FILE again headless, print the result as JSON and exit "
+                                  "(0 verified, 1 rejected, 3 refused: another build)",
+       [](Options& o, const std::string& v) { return !(o.VerifyReplay = v).empty(); }},
   };
   return flags;
 }

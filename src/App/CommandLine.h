@@ -30,6 +30,8 @@ struct Options {
   bool StartRun = false;
   int Runs = 1;
   std::string StatsFile;
+  std::string RecordReplay;  // "" → replays are kept in memory only
+  std::string VerifyReplay;  // non-empty: verify this replay and exit
   // Flags of the store SDK (sign-in simulation, player profile), passed on to it.
   std::vector<std::string> StoreArgs;
 };

@@ -1,6 +1,13 @@
 #include "App/Startup.h"
 
 #include "GameLogic/App/GameApp.h"
+#include "GameLogic/App/GameModule.h"
+#include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/RectWipeTransitionUI.h"
+#include "GameLogic/UI/UIModule.h"
+#include "Platform/Framework/UpdateDriver.h"
 #include "GameLogic/Gameplay/GameplayTypes.h"
 #include "GameLogic/Screens/ScreenTypes.h"
 #include "Platform/Core/Log.h"
@@ -122,6 +129,14 @@ bool InitResources(const Options& options) {
   Core::Log::Info("Resources: {} mode, package {} version {}", Framework::PlayModeName(mode),
                   resources.DefaultPackageName(), resources.GetPackageVersion());
   return true;
+}
+
+void EnterRunDirectly(int maxHomeLimit) {
+  GameLogic::GameEventHelper::Init();
+  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
+  GameLogic::PlatformSdkMgr::Init();
+  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
+  GameLogic::BuildTowerSystem::Instance().LoadRoom(maxHomeLimit).Forget();
 }
 
 bool StartGame(const Options& options, bool openWindow) {

@@ -20,6 +20,10 @@ bool InitResources(const Options& options);
 void InitLanguageSettings();
 void InitSoundSettings();
 
+// --start-run: what the game entry does, but straight into a run (with this room limit,
+// 0 for none) instead of sign-in and menu.
+void EnterRunDirectly(int maxHomeLimit = 0);
+
 // The Assets/ folder: --assets-dir, beside the program, else the source tree's.
 std::string FindAssetsDirectory(const Options& options);
 

@@ -5,6 +5,7 @@
 #include "App/CommandLine.h"
 #include "App/Startup.h"
 #include "App/Stats.h"
+#include "App/VerifyReplay.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Events/EventInterfaces.h"
@@ -40,15 +41,6 @@ Core::LogLevel ParseLevel(const std::string& name) {
   return Core::LogLevel::Info;
 }
 
-// --start-run: what the entry does, but straight into a run instead of sign-in and menu.
-void EnterRunDirectly() {
-  GameLogic::GameEventHelper::Init();
-  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
-  GameLogic::PlatformSdkMgr::Init();
-  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
-  GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +59,7 @@ int main(int argc, char** argv) {
     std::cout << App::Usage(program);
     return 0;
   }
+  if (!opts.VerifyReplay.empty()) return App::VerifyReplayMain(opts, std::cout);
 
   if (opts.Headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
   Core::Log::SetLevel(ParseLevel(opts.LogLevel));
@@ -100,11 +93,12 @@ int main(int argc, char** argv) {
     }
 
     if (opts.StartRun) {
-      EnterRunDirectly();
+      App::EnterRunDirectly();
     } else {
       // The list of loaded game-logic code modules: here, the one built into the program.
       GameLogic::GameApp::Entrance({std::any(std::vector<std::string>{"GameLogic"})});
     }
+    if (!opts.RecordReplay.empty()) App::WriteReplaysTo(opts.RecordReplay);
     std::unique_ptr<App::Autoplay> bot;
     if (opts.Autoplay) {
       App::AutoplayOptions botOptions;
