@@ -154,6 +154,7 @@ std::string Usage(const std::string& program) {
          "  --store-login MODE         succeed, cancel or fail sign-ins (for testing)\n"
          "  --store-login-delay-ms N   how long a sign-in takes\n"
          "  --store-db FILE            the account and leaderboard database in the data folder\n"
+         "  --store-service-url URL    the online leaderboard (with \"backend\": \"online\" in towerstack.json)\n"
          "  --store-client-id ID, --store-region 0|1, --store-language 0|1, --store-leaderboard-id ID\n"
          "                             deployment settings (also read from towerstack.json)\n";
   return out.str();

@@ -345,6 +345,15 @@ TEST_F(LeaderboardService, TheGamesOnlineBackendKeepsScoresWhileRedisIsDownAndSe
   ASSERT_TRUE((*loaded)->CurrentPlayerScore);
   EXPECT_EQ((*loaded)->CurrentPlayerScore->Score, run.Rooms);
   EXPECT_EQ((*loaded)->CurrentPlayerScore->Rank, 1);
+
+  // The SDK's leaderboard screen shows the online board with the player's row marked.
+  sdk.OpenLeaderboard(kBoard, "public");
+  ASSERT_TRUE(StepReal(app, [&] { return sdk.Screen().IsOpen(); }, 20));
+  const auto& rows = sdk.Screen().View().Rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Name, "Dee");
+  EXPECT_EQ(rows[0].ScoreText, std::to_string(run.Rooms));
+  EXPECT_TRUE(rows[0].IsCurrentPlayer);
 }
 
 TEST(OnlineBackendUrl, HttpsIsRequiredOutsideLoopback) {
