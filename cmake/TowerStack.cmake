@@ -8,6 +8,33 @@ if(TOWERSTACK_SANITIZE)
   add_link_options(${TOWERSTACK_SANITIZER_FLAGS})
 endif()
 
+# The fuzz build (the "fuzz" preset, clang 14): everything is instrumented for coverage and
+# the sanitizers; only the fuzz programs link libFuzzer's main. clang 14's function
+# sanitizer misfires on coroutine frames under -fsanitize=fuzzer (a coroutine resumed
+# through its type-erased handle): -fno-sanitize=function is needed on the coroutine files,
+# and since they sit in every layer from Async up, the fuzz build turns it off throughout.
+if(TOWERSTACK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TOWERSTACK_FUZZ needs clang (libFuzzer); use the fuzz preset")
+  endif()
+  set(TOWERSTACK_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${TOWERSTACK_FUZZ_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ts_add_fuzz_target(NAME SOURCE [LIBS ...]): a libFuzzer program fuzz_NAME from SOURCE
+# (which defines LLVMFuzzerTestOneInput), linked with LIBS. Its seed corpus is the
+# committed folder tests/fuzz/corpus/NAME; scripts/fuzz runs every such program.
+function(ts_add_fuzz_target name source)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(fuzz_${name} ${source})
+  target_compile_options(fuzz_${name} PRIVATE ${TOWERSTACK_WARNINGS})
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
 # The heavy headers nearly every file includes, compiled once per target.
 # Targets that see SDL and JSON (the engine and above) get those too.
 function(ts_precompile_common_headers target)

@@ -1,36 +1,36 @@
 #include "App/Autoplay.h"
 
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
-#include "GameLogic/Screens/RectWipeTransitionUI.h"
-#include "GameLogic/UI/UIModule.h"
+#include "GameLogic/Gameplay/GameRules.h"
+#include "GameLogic/Gameplay/HomeSwingCtrl.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Input/Input.h"
 #include "Platform/Engine/Time.h"
 #include "Platform/Framework/GameEvent.h"
-#include "Platform/UI/Canvas.h"
-#include "Platform/UI/RectTransform.h"
 
 #include <SDL.h>
 
 #include <cmath>
+#include <limits>
 
 namespace App {
 
 namespace {
-constexpr float kRoomHeight = 0.8f;
-constexpr float kFallSpeed = 10.0f;
+namespace Rules = GameLogic::Rules;
 constexpr float kGravity = 9.81f;
-constexpr float kSwingShare = 0.6f;
+// One full swing of the crane, in game seconds.
+constexpr double kSwingPeriod = 2 * 3.14159265358979 / GameLogic::HomeSwingCtrl::SwingSpeed;
+// Patience: for this long the bot waits for a landing within its tolerance; then for one
+// more swing it takes the best moment it has seen (even a miss); after that it drops.
+constexpr double kPatience = 2 * kSwingPeriod;
+constexpr double kGiveUp = kPatience + 1.5 * kSwingPeriod;
+// "As good as the best seen" margin, world units.
+constexpr float kBestMargin = 0.02f;
 
-const std::string kLogin = "GameLogic.LoginUI";
-const std::string kMainMenu = "GameLogic.MainMenuUI";
-const std::string kHud = "GameLogic.BuildTowerUI";
-const std::string kTips = "GameLogic.TipsUI";
-const std::string kFinish = "GameLogic.FinishUI";
-const std::string kPause = "GameLogic.PauseMenuUI";
-const std::string kWipe = "GameLogic.RectWipeTransitionUI";
+using namespace GameLogic::WindowNames;
 }  // namespace
 
 Autoplay::Autoplay(AutoplayOptions options) : _options(options), _random(options.Seed ^ 0xB07ull) {
@@ -50,46 +50,15 @@ void Autoplay::OnFinish(int32_t rooms, int32_t, int32_t) {
   Core::Log::Info("[Autoplay] run {} finished with {} rooms", _runsFinished, rooms);
 }
 
-bool Autoplay::IsOpen(const std::string& windowClass) const {
-  if (!GameLogic::UIModule::IsValid()) return false;
-  GameLogic::UIWindow* w = GameLogic::UIModule::Instance().GetWindow(windowClass);
-  return w && w->IsPrepare() && w->Visible() && !w->IsHide();
-}
+bool Autoplay::IsOpen(const std::string& windowClass) const { return UIInputDriver::Shown(windowClass) != nullptr; }
 
-std::optional<Core::Vector2> Autoplay::ScreenPositionOf(const std::string& windowClass, const std::string& path) const {
-  if (!IsOpen(windowClass)) return std::nullopt;
-  GameLogic::UIWindow* w = GameLogic::UIModule::Instance().GetWindow(windowClass);
-  Engine::Transform* t = w->rootTransform() ? w->rootTransform()->Find(path) : nullptr;
-  auto* rect = dynamic_cast<UI::RectTransform*>(t);
-  auto* canvas = t ? t->GetSceneObject().GetComponentInParent<UI::Canvas>() : nullptr;
-  if (!rect || !canvas || !t->GetSceneObject().ActiveInHierarchy()) return std::nullopt;
-  Core::Vector3 corners[4];
-  rect->GetWorldCorners(corners);
-  Core::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-  return canvas->WorldToScreen(centre);
-}
-
-bool Autoplay::Tap(const std::string& windowClass, const std::string& path) {
-  auto pos = ScreenPositionOf(windowClass, path);
-  if (!pos) return false;
-  Engine::Input::Current().InjectPointerDown(*pos);
-  _held = *pos;
-  return true;
-}
+bool Autoplay::Tap(const std::string& windowClass, const std::string& path) { return _input.Tap(windowClass, path); }
 
 void Autoplay::Tick() {
-  auto& input = Engine::Input::Current();
   const double now = Engine::Time::UnscaledNow();
-  if (_held) {
-    input.InjectPointerUp(*_held);
-    _held.reset();
-    return;
-  }
+  if (_input.ReleaseHeld()) return;
   // Nothing to press while the wipe covers the screen: a tap would land on its bars.
-  if (GameLogic::UIModule::IsValid()) {
-    auto* wipe = dynamic_cast<GameLogic::RectWipeTransitionUI*>(GameLogic::UIModule::Instance().GetWindow(kWipe));
-    if (wipe && wipe->Progress() > 0.0f) return;
-  }
+  if (!UIInputDriver::ScreenUncovered()) return;
   if (now < _nextActionAt) return;
   auto pause = [&](double minSeconds, double maxSeconds) {
     _nextActionAt = now + _random.Range(static_cast<float>(minSeconds), static_cast<float>(maxSeconds));
@@ -116,8 +85,8 @@ void Autoplay::Tick() {
     pause(0.8, 1.5);
     return;
   }
-  if (IsOpen(kPause)) {
-    Tap(kPause, "Panel/m_btnContinue");
+  if (IsOpen(kPauseMenu)) {
+    Tap(kPauseMenu, "Panel/m_btnContinue");
     pause(0.5, 1.0);
     return;
   }
@@ -140,7 +109,7 @@ void Autoplay::Tick() {
     pause(2.0, 3.0);
     return;
   }
-  if (IsOpen(kHud)) PlayRun();
+  if (IsOpen(kBuildTower)) PlayRun();
 }
 
 void Autoplay::PlayRun() {
@@ -149,12 +118,17 @@ void Autoplay::PlayRun() {
   if (!BuildTowerSystem::IsValid()) return;
   BuildTowerSystem& run = BuildTowerSystem::Instance();
   Engine::SceneObject* room = run.CurHomeNode().Get();
+  const double now = Engine::Time::Now();
   if (run.Steps != ESteps::WaitDrop || !room) {
     _hasLastRoomPosition = false;
     _dropAt = -1;
+    _waitStart = -1;
     return;
   }
-  const double now = Engine::Time::Now();
+  if (_waitStart < 0) {
+    _waitStart = now;
+    _bestOffset = std::numeric_limits<float>::infinity();
+  }
   const float dt = Engine::Time::DeltaTime();
   Core::Vector3 p = room->GetTransform().Position();
   if (!_hasLastRoomPosition || dt <= 0) {
@@ -173,7 +147,7 @@ void Autoplay::PlayRun() {
       if (_dropsRequested % 4 == 0) {
         Engine::Input::Current().InjectKeyPress(SDLK_SPACE);
       } else {
-        Tap(kHud, "m_btnTouch");
+        Tap(kBuildTower, "m_btnTouch");
       }
       _nextActionAt = Engine::Time::UnscaledNow() + 0.3;
     }
@@ -183,10 +157,12 @@ void Autoplay::PlayRun() {
   // Where would it land if dropped now?
   Engine::SceneObject* last = run.LastHomeNode().Get();
   float targetX = last ? last->GetTransform().Position().x : p.x;
-  float landingY = last ? last->GetTransform().Position().y + kRoomHeight : p.y - 6.0f;
+  float landingY = last ? last->GetTransform().Position().y + Rules::kRoomHeight : p.y - 6.0f;
   float h = std::max(0.0f, p.y - landingY);
-  float fall = (-kFallSpeed + std::sqrt(kFallSpeed * kFallSpeed + 2 * kGravity * h)) / kGravity;
-  float landX = p.x + kSwingShare * v.x * fall;
+  const Core::Vector3 thrown = Rules::ThrowVelocity(v);
+  const float down = -thrown.y;
+  float fall = (-down + std::sqrt(down * down + 2 * kGravity * h)) / kGravity;
+  float landX = p.x + thrown.x * fall;
   float offset = std::fabs(landX - targetX);
   if (!last) {
     // The ground floor: anywhere near the middle of the swing is fine.
@@ -196,7 +172,14 @@ void Autoplay::PlayRun() {
   }
   const float skill = _options.Skill;
   const float tolerance = 0.03f + (1.0f - skill) * 0.35f;
-  if (offset <= tolerance) {
+  const double waited = now - _waitStart;
+  const bool good = offset <= tolerance;
+  // A tower leaning out of the crane's reach never gives a good moment: a player drops
+  // anyway at the best one (a miss, maybe) rather than wait forever.
+  const bool bestSeen = waited >= kPatience && offset <= _bestOffset + kBestMargin;
+  _bestOffset = std::min(_bestOffset, offset);
+  if (good || bestSeen || waited >= kGiveUp) {
+    if (!good) Core::Log::Info("[Autoplay] no good moment after {:.1f} s: dropping at {:.2f} off", waited, offset);
     // Reaction time: a weaker player presses later, sometimes much later.
     float reaction = _random.Range(0.0f, (1.0f - skill) * 0.45f);
     _dropAt = now + reaction;

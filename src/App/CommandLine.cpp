@@ -40,8 +40,9 @@ const std::vector<Flag>& Flags() {
        [](Options& o, const std::string&) { return o.Fullscreen = true; }},
       {"--frames", "N", "quit after N frames",
        [](Options& o, const std::string& v) { return ToU64(v, o.Frames) && o.Frames > 0; }},
-      {"--fixed-dt", "S", "advance every frame by exactly S seconds instead of real time",
-       [](Options& o, const std::string& v) { return ToDouble(v, o.FixedDt) && o.FixedDt > 0 && o.FixedDt <= 1; }},
+      {"--fixed-dt", "S", "advance every frame by exactly S seconds (0.001 to 1) instead of real time",
+       // From a millisecond (1e-300 would never let game time move) to a second; NaN fails both.
+       [](Options& o, const std::string& v) { return ToDouble(v, o.FixedDt) && o.FixedDt >= 0.001 && o.FixedDt <= 1; }},
       {"--data-dir", "DIR", "keep settings, logs and the local account here",
        [](Options& o, const std::string& v) { return !(o.DataDir = v).empty(); }},
       {"--assets-dir", "DIR", "read game assets from DIR",
@@ -69,7 +70,7 @@ const std::vector<Flag>& Flags() {
       {"--autoplay", "[=SKILL]", "let the bot play through input; SKILL 0-1 (default 0.8)",
        [](Options& o, const std::string& v) {
          double skill = 0.8;
-         if (!v.empty() && (!ToDouble(v, skill) || skill < 0 || skill > 1)) return false;
+         if (!v.empty() && (!ToDouble(v, skill) || !(skill >= 0 && skill <= 1))) return false;
          o.Autoplay = static_cast<float>(skill);
          return true;
        }},

@@ -1,5 +1,6 @@
 #include "App/Startup.h"
 
+#include "App/GameTypes.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Events/EventInterfaces.h"
@@ -7,16 +8,11 @@
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
-#include "Platform/Framework/UpdateDriver.h"
-#include "GameLogic/Gameplay/GameplayTypes.h"
-#include "GameLogic/Screens/ScreenTypes.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Input/Input.h"
-#include "Platform/Engine/Physics/Physics.h"
-#include "Platform/Engine/Render/RenderTypes.h"
 #include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/AudioModule.h"
@@ -29,6 +25,7 @@
 #include "Platform/Packages/PackageManager.h"
 #include "Platform/Packages/Signing.h"
 #include "Platform/UI/UITypes.h"
+#include "Platform/Framework/UpdateDriver.h"
 
 #include <filesystem>
 
@@ -131,21 +128,8 @@ bool InitResources(const Options& options) {
   return true;
 }
 
-void EnterRunDirectly(int maxHomeLimit) {
-  GameLogic::GameEventHelper::Init();
-  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
-  GameLogic::PlatformSdkMgr::Init();
-  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
-  GameLogic::BuildTowerSystem::Instance().LoadRoom(maxHomeLimit).Forget();
-}
-
 bool StartGame(const Options& options, bool openWindow) {
-  Engine::RegisterRenderTypes();
-  Engine::RegisterPhysicsTypes();
-  UI::RegisterUITypes();
-  Framework::RootModule::RegisterType();
-  GameLogic::RegisterGameplayTypes();
-  GameLogic::RegisterScreenTypes();
+  App::RegisterGameTypes();
 
   Engine::WindowOptions window;
   window.Headless = options.Headless;
@@ -166,6 +150,14 @@ bool StartGame(const Options& options, bool openWindow) {
   InitLanguageSettings();
   InitSoundSettings();
   return true;
+}
+
+void EnterRunDirectly(int maxHomeLimit) {
+  GameLogic::GameEventHelper::Init();
+  GameLogic::GameModule::UpdateDriver()->AddDestroyListener(Core::Action([] { GameLogic::GameApp::Release(); }));
+  GameLogic::PlatformSdkMgr::Init();
+  GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
+  GameLogic::BuildTowerSystem::Instance().LoadRoom(maxHomeLimit).Forget();
 }
 
 }  // namespace App

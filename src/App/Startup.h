@@ -16,13 +16,13 @@ bool StartGame(const Options& options, bool openWindow = true);
 // packaged modes the package manager, opened at once. False (logged) when it cannot open.
 bool InitResources(const Options& options);
 
+// --start-run: what the game logic's entry does, but straight into a run (with this
+// room limit, 0 for none) instead of sign-in and menu.
+void EnterRunDirectly(int maxHomeLimit = 0);
+
 // Stored settings read at launch ("Setting.Language", "Setting.MusicMuted", ...).
 void InitLanguageSettings();
 void InitSoundSettings();
-
-// --start-run: what the game entry does, but straight into a run (with this room limit,
-// 0 for none) instead of sign-in and menu.
-void EnterRunDirectly(int maxHomeLimit = 0);
 
 // The Assets/ folder: --assets-dir, beside the program, else the source tree's.
 std::string FindAssetsDirectory(const Options& options);

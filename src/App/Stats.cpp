@@ -1,6 +1,7 @@
 #include "App/Stats.h"
 
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
@@ -23,6 +24,15 @@ Stats::Stats() {
   _endHook = Engine::Application::Current().AddHook(Engine::FramePhase::EndOfFrame, [this] { OnFrameEnd(); }, 1000);
   Framework::GameEvent::AddEventListener<int32_t, int32_t, int32_t>(
       GameLogic::IFinishUI_Event::Finish, Core::Delegate<void(int32_t, int32_t, int32_t)>::Bind<&Stats::OnFinish>(this));
+  // Every placed room counts, also in a run that never finishes.
+  Framework::GameEvent::AddEventListener<int32_t, GameLogic::SceneObjectRef>(
+      GameLogic::IBuildTowerLogic_Event::DropSuccess,
+      Core::Delegate<void(int32_t, GameLogic::SceneObjectRef)>::Bind<&Stats::OnRoomPlaced>(this));
+}
+
+void Stats::OnRoomPlaced(int32_t roomsInRun, GameLogic::SceneObjectRef) {
+  ++_roomsTotal;
+  _bestRooms = std::max(_bestRooms, static_cast<int>(roomsInRun));
 }
 
 Stats::~Stats() {
@@ -37,8 +47,8 @@ void Stats::OnFrameEnd() {
   if (_firstFrameMs < 0) _firstFrameMs = ms;
   if (_menuInteractiveMs >= 0 || !GameLogic::UIModule::IsValid()) return;
   auto& ui = GameLogic::UIModule::Instance();
-  GameLogic::UIWindow* menu = ui.GetWindow("GameLogic.MainMenuUI");
-  auto* wipe = dynamic_cast<GameLogic::RectWipeTransitionUI*>(ui.GetWindow("GameLogic.RectWipeTransitionUI"));
+  GameLogic::UIWindow* menu = ui.GetWindow(GameLogic::WindowNames::kMainMenu);
+  auto* wipe = dynamic_cast<GameLogic::RectWipeTransitionUI*>(ui.GetWindow(GameLogic::WindowNames::kRectWipe));
   if (menu && menu->IsPrepare() && menu->Visible() && (!wipe || wipe->Progress() <= 0.0f)) _menuInteractiveMs = ms;
 }
 
@@ -50,7 +60,6 @@ void Stats::OnFrameStart() {
 
 void Stats::OnFinish(int32_t rooms, int32_t, int32_t combo) {
   ++_runsFinished;
-  _roomsTotal += rooms;
   _bestRooms = std::max(_bestRooms, rooms);
   _maxCombo = std::max(_maxCombo, combo);
 }

@@ -5,6 +5,7 @@
 // main menu is open and uncovered (null when it never was).
 #pragma once
 
+#include "GameLogic/Events/EventInterfaces.h"
 #include "Platform/Core/Keyed.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class Stats : public Core::Keyed {
   void OnFrameStart();
   void OnFrameEnd();
   void OnFinish(int32_t rooms, int32_t best, int32_t combo);
+  void OnRoomPlaced(int32_t roomsInRun, GameLogic::SceneObjectRef room);
 
   uint32_t _hook = 0;
   uint32_t _endHook = 0;

@@ -43,7 +43,7 @@ Core::LogLevel ParseLevel(const std::string& name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunTowerStack(int argc, char** argv) {
   const std::string program = std::filesystem::path(argv[0]).filename().string();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<std::string> rest, storeErrors;
@@ -117,4 +117,18 @@ int main(int argc, char** argv) {
   Core::StoredSettings::Shared().Close();
   Core::Log::Shutdown();
   return code;
+}
+
+// The last handler: no exception ends the program as an abort; it is logged and the
+// program exits with 1.
+int main(int argc, char** argv) {
+  try {
+    return RunTowerStack(argc, argv);
+  } catch (const std::exception& e) {
+    Core::Log::Fatal("TowerStack stopped: {}", e.what());
+  } catch (...) {
+    Core::Log::Fatal("TowerStack stopped: an unknown error");
+  }
+  Core::Log::Shutdown();
+  return 1;
 }

@@ -1,4 +1,9 @@
+#include "Support/TestApp.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +42,59 @@ TEST(CommandLineTest, HelpListsTheFlags) {
   EXPECT_EQ(RunProgram("--help", out), 0);
   for (const char* flag : {"--headless", "--frames", "--fixed-dt", "--data-dir", "--seed", "--screenshot"})
     EXPECT_NE(out.find(flag), std::string::npos) << flag;
+}
+
+TEST(CommandLineTest, UnusableFilesAndFoldersEndWithOneMessageAndExitOne) {
+  Testing::TempDir dir;
+  std::filesystem::create_directories(dir.File("folder.db"));
+  std::ofstream(dir.File("notes.txt")) << "my notes, not a database";
+  std::filesystem::create_directories(dir.File("cfg"));
+  std::ofstream(dir.File("cfg/towerstack.json")) << R"({"storeSdk": {"region": 1e400}})";
+  struct Case {
+    std::string Args, Message;
+  };
+  const std::string common = "--headless --frames 20 ";
+  const std::vector<Case> cases = {
+      {"--data-dir " + dir.File("d1") + " --store-db " + dir.File("folder.db"), "is a folder, not a database file"},
+      {"--data-dir " + dir.File("d2") + " --store-db " + dir.File("notes.txt"), "is not a database file"},
+      {"--data-dir " + dir.File("cfg"), dir.File("cfg/towerstack.json") + ": a number is out of range"},
+      // A folder that exists but takes no files (even for root).
+      {"--data-dir /proc/self/fdinfo", "/proc/self/fdinfo/settings.db"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(RunProgram(common + c.Args, out), 1) << c.Args << "\n" << out;
+    EXPECT_NE(out.find(c.Message), std::string::npos) << c.Args << "\n" << out;
+    EXPECT_EQ(out.find("terminate called"), std::string::npos) << out;
+  }
+  std::ifstream in(dir.File("notes.txt"));
+  std::string first;
+  in >> first;
+  EXPECT_EQ(first, "my") << "the user's file was left as it is";
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.db")));
+}
+
+TEST(CommandLineTest, FrameTimeAndSkillOutsideTheirRangesAreUsageErrors) {
+  for (const char* bad : {"--fixed-dt 1e-300", "--fixed-dt 0", "--fixed-dt 2", "--fixed-dt nan", "--autoplay=nan",
+                          "--autoplay=-0.1", "--autoplay=1.5"}) {
+    std::string out;
+    EXPECT_EQ(RunProgram(bad, out), 2) << bad;
+  }
+}
+
+TEST(CommandLineTest, StatsCountTheRoomsOfARunThatHasNotFinished) {
+  Testing::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunProgram("--headless --fixed-dt 0.05 --seed 7 --autoplay=1 --start-run --frames 400 --data-dir " + dir.Path() +
+                           " --stats " + dir.File("stats.json"),
+                       out),
+            0)
+      << out;
+  std::ifstream in(dir.File("stats.json"));
+  std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(json.find("\"runs_finished\":0"), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"rooms_placed_total\":0"), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"best_rooms\":0"), std::string::npos) << json;
 }
 
 TEST(CommandLineTest, ThePlayModeFlagChoosesWhereResourcesComeFrom) {

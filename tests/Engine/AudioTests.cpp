@@ -139,6 +139,20 @@ TEST_F(AudioTest, MissingOrUndecodableClipIsSilenceAndAnErrorNamingIt) {
   }
 }
 
+TEST_F(AudioTest, AWavShorterThanItsHeaderSaysLoadsWithAWarning) {
+  const std::string whole = Testing::MakeWav(0.2f);
+  Testing::LogCapture log;
+  auto full = AudioClip::Decode(whole, "sounds_whole");
+  EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Warning), 0u);
+  const std::string half = whole.substr(0, whole.size() / 2);
+  auto cut = AudioClip::Decode(half, "sounds_cut");
+  EXPECT_EQ(log.Count("Audio clip 'sounds_cut': the WAV data is shorter than its header says"), 1u);
+  EXPECT_EQ(WavDataShortfall(whole), std::nullopt);
+  EXPECT_EQ(WavDataShortfall("not a wav"), std::nullopt);
+  ASSERT_TRUE(WavDataShortfall(half));
+  EXPECT_LT(WavDataShortfall(half)->first, WavDataShortfall(half)->second);
+}
+
 TEST(AudioDeviceOpen, FallsBackToTheDummyDriverWithOneWarning) {
   std::string saved = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);

@@ -403,6 +403,24 @@ TEST_F(RenderTest, SpriteSidecarAndSceneJson) {
   EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Error), 0u) << log.Messages().front();
 }
 
+TEST_F(RenderTest, ATemplateSizeHoldsWhenTheSpriteSettingsFileIsMissing) {
+  RenderImage plain(20, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) plain.Set(x, y, kRed);
+  ASSERT_TRUE(plain.SavePng(assets.File("plain.png")));
+  Testing::LogCapture log;
+  UseAssets();
+  // 20 px at the default 100 px per unit would be 0.2 units; the template means 0.1.
+  auto doc = SceneLoader::Parse(R"({"name": "P", "components": [
+      {"type": "SpriteRenderer", "sprite": "plain", "size": [0.1, 0.1]}]})",
+                                "plain.prefab.json");
+  SceneObject& o = app.World().Loader().BuildObject(doc, *doc, "plain.prefab.json", "", nullptr, nullptr);
+  EXPECT_NEAR(o.GetComponent<SpriteRenderer>()->GetSprite()->WorldSize().x, 0.1f, 1e-6f);
+  EXPECT_EQ(log.Count("plain.prefab.json: at /components/0: sprite 'plain' has no settings file (plain.sprite.json)"), 1u)
+      << (log.Messages().empty() ? "" : log.Messages().front());
+  EXPECT_NEAR(app.World().GetAssets().Load<Sprite>("plain")->WorldSize().x, 0.2f, 1e-6f) << "the shared sprite is unchanged";
+}
+
 TEST_F(RenderTest, OverlayPassesRunInOrderWithClippingAndYUp) {
   RenderImage twoRows(2, 2);  // top row red, bottom row green (rows run top down)
   twoRows.Set(0, 0, kRed);

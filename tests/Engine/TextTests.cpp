@@ -151,6 +151,8 @@ TEST_F(TextTest, MissingFontIsAnErrorAndDrawsNothing) {
   UseAssets();
   EXPECT_EQ(app.World().GetAssets().TryLoad<Font>("bad-font"), nullptr);
   EXPECT_TRUE(log.Contains("bad-font"));
+  EXPECT_TRUE(log.Contains("could not be opened from ")) << "the message names the file it came from";
+  EXPECT_TRUE(log.Contains("bad-font.ttf"));
 }
 
 }  // namespace

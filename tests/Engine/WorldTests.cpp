@@ -202,6 +202,42 @@ TEST_F(WorldTest, MalformedTemplatesNameFilePathAndExpectationAndLeaveNothingBeh
   }
 }
 
+TEST_F(WorldTest, DeepNestingAndNumbersNoFieldHoldsAreLoadErrors) {
+  auto nested = [](int levels) {
+    std::string text, close;
+    for (int i = 0; i < levels; ++i) {
+      text += R"({"name": "n", "children": [)";
+      close += "]}";
+    }
+    return text + R"({"name": "leaf"})" + close;
+  };
+  std::string deepPath;
+  for (int i = 0; i < 64; ++i) deepPath += "/children/0";
+  struct Case {
+    std::string Json, Path, Expected;
+  };
+  const std::vector<Case> cases = {
+      {R"({"name": "a", "position": [1e39, 0, 0]})", "/position", "[x, y, z]"},
+      {R"({"name": "a", "layer": 4294967296})", "/layer", "an integer from"},
+      {R"({"name": "a", "layer": -4294967295})", "/layer", "an integer from"},
+      {nested(65), deepPath + "/children", "at most 64 levels of nested children"},
+      {nested(20000), "", "at most 256 nested arrays and objects"},
+      {R"({"name": "a", "position": [1e400, 0, 0]})", "", "numbers in range"},
+  };
+  for (const auto& c : cases) {
+    size_t before = World().ObjectCount();
+    try {
+      Build(World(), c.Json);
+      ADD_FAILURE() << "no error for " << c.Json.substr(0, 80);
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.JsonPath(), c.Path) << e.what();
+      EXPECT_NE(e.Expected().find(c.Expected), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(World().ObjectCount(), before);
+  }
+  EXPECT_NO_THROW(Build(World(), nested(64)));
+}
+
 TEST_F(WorldTest, SceneLoadKeepsPersistentObjectsAndReplacesTheRest) {
   Testing::TempDir assets;
   std::filesystem::create_directories(assets.Path() + "/Scenes");

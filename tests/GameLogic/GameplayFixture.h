@@ -5,6 +5,7 @@
 // components and the drop controls drive them.
 #pragma once
 
+#include "App/GameTypes.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BackgroundCtrl.h"
@@ -37,11 +38,7 @@ namespace GameLogic::Testing {
 class GameplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::RegisterRenderTypes();
-    Engine::RegisterPhysicsTypes();
-    UI::RegisterUITypes();
-    Framework::RootModule::RegisterType();
-    RegisterGameplayTypes();
+    App::RegisterGameTypes();
     Framework::ModuleSystem::Get<Framework::ResourceModule>().SetAssetRoot(::Testing::SourceAssetsDir());
     GameEventHelper::Init();
     auto doc = Engine::SceneLoader::Parse(R"({"name": "UIRoot", "children": [

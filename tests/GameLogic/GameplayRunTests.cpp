@@ -2,11 +2,13 @@
 // what the HUD, camera and finish screen are told.
 #include "GameplayFixture.h"
 
+#include "GameLogic/Gameplay/GameRules.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/BuildTowerUI.h"
 #include "GameLogic/Screens/FinishUI.h"
 #include "GameLogic/Screens/TipsUI.h"
 #include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Audio/AudioDevice.h"
 #include "Platform/Engine/Physics/Rigidbody.h"
 #include "Platform/Engine/Render/ParticleSystem.h"
 #include "Platform/StoreSdk/LocalBackend.h"
@@ -61,9 +63,27 @@ TEST_F(GameplayTest, ADropThrowsTheRoomWithTheDampedSwingVelocityAndASecondDropI
   EXPECT_EQ(room->GetTransform().Parent(), nullptr);
   auto* body = room->GetComponent<Engine::Rigidbody>();
   EXPECT_FALSE(body->IsKinematic());
-  EXPECT_NEAR(body->Velocity().x, swing.x * 0.6f, 1e-4f);
-  EXPECT_NEAR(body->Velocity().y, -10.0f, 1e-4f);
+  EXPECT_NEAR(body->Velocity().x, Rules::ThrowVelocity(swing).x, 1e-4f);
+  EXPECT_NEAR(body->Velocity().y, Rules::kThrowDownSpeed, 1e-4f);
   EXPECT_EQ(log.Count("[BuildTowerSystem] 开始丢落: PF_HomeNodeBtm Velocity:" + swing.ToString()), 1u);
+}
+
+// The game's numbers, without physics: the bands and what a throw and the sway do.
+TEST(GameRulesTest, TheOffsetBandsThrowAndSwayKeepTheGamesNumbers) {
+  using Rules::Landing;
+  const std::pair<float, Landing> bands[] = {
+      {0.0f, Landing::Combo},  {0.19f, Landing::Combo}, {0.2f, Landing::Plain},      {0.3f, Landing::Plain},
+      {0.31f, Landing::Sway},  {0.409f, Landing::Sway}, {0.41f, Landing::SlidesOff}, {3.0f, Landing::SlidesOff},
+      {std::nanf(""), Landing::SlidesOff},
+  };
+  for (auto [offset, landing] : bands) EXPECT_EQ(Rules::JudgeOffset(offset), landing) << offset;
+  EXPECT_EQ(Rules::ThrowVelocity({2.0f, 5.0f, 0.5f}), Core::Vector3(1.2f, -10.0f, 0.5f));
+  EXPECT_FLOAT_EQ(Rules::kRoomHeight, 0.8f);
+  EXPECT_FLOAT_EQ(Rules::kSwayStepUp, 0.3f);
+  EXPECT_FLOAT_EQ(Rules::kSwayStepDown, 0.15f);
+  EXPECT_FLOAT_EQ(Rules::SwayFloor(3), 0.49f);
+  EXPECT_FLOAT_EQ(Rules::SwayFloor(20), 1.0f);
+  EXPECT_FLOAT_EQ(Rules::SwayFloor(400), 10.0f);
 }
 
 struct OffsetCase {
@@ -73,10 +93,13 @@ struct OffsetCase {
   float SwayTarget;
 };
 
+// The same bands through the run, its contacts and its controllers.
 TEST_F(GameplayTest, TheOffsetToTheRoomBelowDecidesComboPlainLandingMoreSwayOrNoLanding) {
+  const float floor = BuildShakeCtrl::DefMinAngle, swayed = floor + Rules::kSwayStepUp;
   const OffsetCase cases[] = {
-      {0.19f, true, true, 0.4f},  {0.2f, true, false, 0.4f},   {0.3f, true, false, 0.4f},
-      {0.31f, true, false, 0.7f}, {0.41f, false, false, 0.4f},
+      {Rules::kComboOffset - 0.01f, true, true, floor}, {Rules::kComboOffset, true, false, floor},
+      {Rules::kSwayOffset, true, false, floor},         {Rules::kSwayOffset + 0.01f, true, false, swayed},
+      {Rules::kStandOffset, false, false, floor},
   };
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.Offset);
@@ -348,6 +371,27 @@ TEST_F(GameplayTest, ANewerRunMakesTheOlderRunsWaitingSpawnHarmless) {
   EXPECT_FALSE(log.Contains("already added"));
   Land(0);
   EXPECT_EQ(Run().CurHomeCount, 1);
+}
+
+// Both rooms report the contact of a landing; only the falling room's counts.
+TEST_F(GameplayTest, ALandingOnARoomPlaysTheCollisionSoundOnce) {
+  StartRun();
+  Place(0);
+  auto collisionVoices = [] {
+    auto voices = Engine::AudioDevice::Current().Voices(Engine::AudioChannel::Sound);
+    return std::count_if(voices.begin(), voices.end(), [](auto& v) { return v.Clip == "sounds_collision"; });
+  };
+  const auto before = collisionVoices();
+  SceneObjectRef below = Run().LastHomeNode();
+  Logic().Drop();
+  Engine::SceneObject& room = *Run().CurHomeNode();
+  // Off by 0.25: a plain landing (a combo stops the sound channel for its own sound).
+  room.GetTransform().SetPosition(below->GetTransform().Position() + Core::Vector3{0.25f, 0.8f, 0});
+  // The order the physics reports them in varies; the room below first is the harder one.
+  Logic().OnDropCollide(below, Run().CurHomeNode());
+  Logic().OnDropCollide(Run().CurHomeNode(), below);
+  EXPECT_EQ(Run().CurHomeCount, 2);
+  EXPECT_EQ(collisionVoices() - before, 1);
 }
 
 }  // namespace

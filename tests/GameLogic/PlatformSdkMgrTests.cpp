@@ -222,10 +222,10 @@ TEST_F(PlatformSdkMgrTest, LoadCallsBackWithTheEntryNeverWithoutOneAndWithNoneOn
   EXPECT_EQ(GameLines(log), std::vector<std::string>{"加载排行榜分数成功，当前用户分数：25"});
 }
 
-TEST_F(PlatformSdkMgrTest, TheLeaderboardListenerLogsCodeAndMessageWithNothingBetween) {
+TEST_F(PlatformSdkMgrTest, TheLeaderboardListenerLogsCodeAndMessageApart) {
   Start();
   PlatformSdkMgr::LBCallback->OnLeaderboardResult(-3, "x y");
-  EXPECT_EQ(GameLines(log), std::vector<std::string>{"Leaderboard: -3x y"});
+  EXPECT_EQ(GameLines(log), std::vector<std::string>{"Leaderboard: -3 x y"});
 
   // The SDK's own screen reports through it.
   log.Clear();
@@ -237,8 +237,8 @@ TEST_F(PlatformSdkMgrTest, TheLeaderboardListenerLogsCodeAndMessageWithNothingBe
   escape.key.keysym.sym = SDLK_ESCAPE;
   Engine::SdlSystem::Current().Dispatch(escape);
   app.Step();
-  EXPECT_EQ(GameLines(log), (std::vector<std::string>{"Leaderboard: 2000leaderboard screen opened",
-                                                      "Leaderboard: 2001leaderboard screen closed"}));
+  EXPECT_EQ(GameLines(log), (std::vector<std::string>{"Leaderboard: 2000 leaderboard screen opened",
+                                                      "Leaderboard: 2001 leaderboard screen closed"}));
 }
 
 TEST_F(PlatformSdkMgrTest, LoadAvatarMakesACentredSpriteOrLogsAndYieldsNone) {
@@ -281,6 +281,30 @@ TEST_F(PlatformSdkMgrTest, LoadAvatarMakesACentredSpriteOrLogsAndYieldsNone) {
   auto thrown = Testing::AwaitTask(app, PlatformSdkMgr::LoadAvatar("not a url"));
   ASSERT_TRUE(thrown.Done);
   EXPECT_THROW(std::rethrow_exception(thrown.Error), std::invalid_argument);
+}
+
+TEST_F(PlatformSdkMgrTest, AnAvatarIsCappedAt1024SquareAndScaledToItsShownSize) {
+  const std::string big = Testing::EncodeImage(1025, 8, 0x11223344);
+  const std::string wide = Testing::EncodeImage(600, 300, 0x11223344);
+  Testing::LoopbackHttpServer server;
+  server.Server().Get("/big.png", [&](const httplib::Request&, httplib::Response& r) { r.set_content(big, "image/png"); });
+  server.Server().Get("/wide.png", [&](const httplib::Request&, httplib::Response& r) { r.set_content(wide, "image/png"); });
+  server.Start();
+  Start();
+
+  auto refused = Testing::AwaitTaskReal(app, PlatformSdkMgr::LoadAvatar(server.Url("/big.png")));
+  ASSERT_TRUE(refused.Done);
+  EXPECT_FALSE(*refused.Value);
+  EXPECT_EQ(GameLines(log).at(0), "头像下载失败: Image is 1025x8; at most 1024x1024 is accepted");
+
+  auto scaled = Testing::AwaitTaskReal(app, PlatformSdkMgr::LoadAvatar(server.Url("/wide.png"), 120));
+  ASSERT_TRUE(scaled.Done);
+  ASSERT_TRUE(*scaled.Value);
+  EXPECT_EQ((*scaled.Value)->Tex->Width(), 120);
+  EXPECT_EQ((*scaled.Value)->Tex->Height(), 60);
+  auto whole = Testing::AwaitTaskReal(app, PlatformSdkMgr::LoadAvatar(server.Url("/wide.png")));
+  ASSERT_TRUE(*whole.Value);
+  EXPECT_EQ((*whole.Value)->Tex->Width(), 600) << "no shown size: kept as it is";
 }
 
 TEST(PlatformSdkMgrRestartTest, ASignedInPlayerAndTheirBestSurviveARestart) {

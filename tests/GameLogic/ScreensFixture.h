@@ -5,6 +5,8 @@
 // interfaces and injected pointer input, and read what the screens show.
 #pragma once
 
+#include "App/GameTypes.h"
+#include "App/UIInputDriver.h"
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
@@ -40,22 +42,12 @@
 
 namespace Testing {
 
-inline void RegisterScreenTestTypes() {
-  Engine::RegisterRenderTypes();
-  // The tower scene and the room templates carry bodies and colliders.
-  Engine::RegisterPhysicsTypes();
-  UI::RegisterUITypes();
-  Framework::RootModule::RegisterType();
-  GameLogic::RegisterScreenTypes();
-  GameLogic::RegisterGameplayTypes();
-}
-
 class ScreensTest : public ::testing::Test {
  protected:
   explicit ScreensTest(double fixedDeltaTime = 1.0 / 60.0) : app(fixedDeltaTime) {}
 
   void SetUp() override {
-    RegisterScreenTestTypes();
+    App::RegisterGameTypes();
     if (withWindow) {
       Engine::WindowOptions window;
       window.Headless = true;
@@ -97,36 +89,20 @@ class ScreensTest : public ::testing::Test {
   // Where a control shows on the screen (pixels, origin bottom left), at a fraction of
   // its rectangle (0.5, 0.5 is its centre).
   Core::Vector2 ScreenPoint(Engine::Transform& control, Core::Vector2 at = {0.5f, 0.5f}) {
-    UI::UISystem::Current().LayoutAll();
-    auto* rect = dynamic_cast<UI::RectTransform*>(&control);
-    if (!rect) throw std::runtime_error("not a UI rectangle");
-    Core::Vector3 c[4];
-    rect->GetWorldCorners(c);
-    Core::Vector3 world = c[0] + (c[3] - c[0]) * at.x + (c[1] - c[0]) * at.y;
-    return control.GetSceneObject().GetComponentInParent<UI::Canvas>()->WorldToScreen(world);
+    return App::UIInputDriver::ScreenPoint(control, at);
   }
   Core::Vector2 ScreenPoint(Engine::Component& control, Core::Vector2 at = {0.5f, 0.5f}) {
     return ScreenPoint(control.GetTransform(), at);
   }
   // A finger down and up, one frame each, as a player taps.
-  void TapAt(Core::Vector2 p) {
-    Engine::Input::Current().InjectPointerDown(p);
-    app.Step();
-    Engine::Input::Current().InjectPointerUp(p);
-    app.Step();
-  }
+  void TapAt(Core::Vector2 p) { input.TapAt(p); }
   void Tap(Engine::Component& control, Core::Vector2 at = {0.5f, 0.5f}) { TapAt(ScreenPoint(control, at)); }
-  void LoseFocus() {
+  void LoseFocus() { SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }
+  void GainFocus() { SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); }
+  void SendWindowEvent(uint8_t event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_PushEvent(&e);
-    app.Step();
-  }
-  void GainFocus() {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    e.window.event = event;
     SDL_PushEvent(&e);
     app.Step();
   }
@@ -170,6 +146,7 @@ class ScreensTest : public ::testing::Test {
   std::pair<int, int> windowSize{540, 960};
   std::string avatarUrl;
   TestApp app;
+  App::UIInputDriver input{[this] { app.Step(); }};
   LogCapture log;
 };
 

@@ -79,6 +79,37 @@ class CountingWidget : public UIWidget {
   }
 };
 class PlainWidget : public UIWidget {};
+// Keeps its icons in a member list, as the screens do.
+class UiIconsWin : public UIWindow {
+ public:
+  WidgetList<PlainWidget> Icons;
+};
+// Releases the UI module (as a restart does) from its own per-frame update.
+class UiReleaserWin : public UIWindow {
+ public:
+  void OnUpdate() override { UIModule::Instance().Release(); }
+};
+// Closes itself from its quit button's click handler, then goes on using itself.
+class UiSelfClosingWin : public UIWindow {
+ public:
+  std::string SeenAfterClose;
+  void ScriptGenerator() override {
+    FindChildComponent<UI::Button>("Panel/m_btnQuit")->OnClick.AddListener(Core::Action::Bind<&UiSelfClosingWin::OnQuit>(this));
+  }
+  void OnQuit() {
+    Close();
+    SeenAfterClose = GetWindowType().SimpleName + (IsTornDown() ? " torn down" : "");
+  }
+};
+// Its set-up fails on a control path with a typo.
+class UiTypoWin : public UIWindow {
+ public:
+  void ScriptGenerator() override { _btn = FindChildComponent<UI::Button>("Panel/m_btnQiut"); }
+  void OnCreate() override { _btn->OnClick.AddListener([] {}); }
+
+ private:
+  Engine::Handle<UI::Button> _btn;
+};
 
 namespace {
 
@@ -122,7 +153,8 @@ class UIModuleTest : public ::testing::Test {
     Ui();  // made now, with the root in place
     loader = std::make_shared<TestLoader>();
     for (const char* name : {"UiWinA", "UiWinB", "UiWinSub", "UiTopWin", "UiSystemWin", "UiFullWin", "UiQuickHideWin",
-                             "UiOpenerWin", "UiCounterWin", "Widget"})
+                             "UiOpenerWin", "UiCounterWin", "Widget", "UiIconsWin", "UiReleaserWin",
+                             "UiSelfClosingWin", "UiTypoWin", "PlainWidget"})
       loader->Layouts[name] = kPanel;
     loader->Layouts["UiNoCanvasWin"] = R"({"name": "x", "transform": {"type": "RectTransform"}})";
     UIModule::Resource = loader;
@@ -328,17 +360,22 @@ TEST_F(UIModuleTest, AsyncAdjustIconNumSpreadsCreationOverFrames) {
   EXPECT_EQ(win->ListChild().size(), 4u) << "the last 8 were torn down and detached";
 }
 
-TEST_F(UIModuleTest, ALayoutWithoutCanvasLeavesTheWindowUnpreparedButClosable) {
+TEST_F(UIModuleTest, AWindowWhoseSetUpThrowsIsClosedAndTheErrorNamesWindowAndPath) {
   Testing::LogCapture log;
+  size_t objects = app.World().ObjectCount();
   Ui().ShowUI<UiNoCanvasWin>();
-  EXPECT_TRUE(log.Contains("Not found Canvas in panel GameLogic.UiNoCanvasWin"));
-  UIWindow* w = Window<UiNoCanvasWin>();
-  ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(w->IsLoadDone());
-  EXPECT_FALSE(w->IsPrepare());
-  Ui().CloseUI<UiNoCanvasWin>();
+  EXPECT_TRUE(log.Contains("Window GameLogic.UiNoCanvasWin could not be set up: Not found Canvas in panel GameLogic.UiNoCanvasWin"));
   EXPECT_EQ(Count("UiNoCanvasWin.OnDispose"), 1u);
-  EXPECT_FALSE(Ui().HasWindow<UiNoCanvasWin>());
+  EXPECT_FALSE(Ui().HasWindow<UiNoCanvasWin>()) << "not left half-built in the stack";
+
+  log.Clear();
+  Ui().ShowUI<UiTypoWin>();
+  EXPECT_TRUE(log.Contains("GameLogic.UiTypoWin: no UI.Button at \"Panel/m_btnQiut\""));
+  EXPECT_TRUE(log.Contains("Window GameLogic.UiTypoWin could not be set up: This handle was never set to an object "
+                           "(no UI.Button at \"Panel/m_btnQiut\")"));
+  EXPECT_FALSE(Ui().HasWindow<UiTypoWin>());
+  app.Step();
+  EXPECT_EQ(app.World().ObjectCount(), objects) << "both layouts were destroyed";
 }
 
 TEST_F(UIModuleTest, AMissingLayoutLeavesTheWindowUnloadedAndAwaitersGiveUpAfterSixtySeconds) {
@@ -385,6 +422,132 @@ TEST(UIModuleNoRootTest, WithoutAUIRootEveryShowFailsCleanly) {
   EXPECT_FALSE(w->IsPrepare());
   EXPECT_GE(log.CountAtLevel(Core::LogLevel::Error), 1u);
   SingletonSystem::Release();
+}
+
+// Each case below was a use-after-free under the asan preset.
+TEST_F(UIModuleTest, AsyncIconFillingStopsWhenItsWindowIsClosedBetweenFrames) {
+  for (bool fromTemplate : {true, false}) {
+    Ui().ShowUI<UiIconsWin>();
+    auto* win = Window<UiIconsWin>();
+    auto templDoc = Engine::SceneLoader::Parse(R"({"name": "Icon", "transform": {"type": "RectTransform"}})", "icon.json");
+    auto& templ = app.World().Loader().BuildObject(templDoc, *templDoc, "icon.json", "", win->rootTransform(), nullptr);
+    win->AsyncAdjustIconNum<PlainWidget>(&win->Icons, 12, win->rootTransform(), fromTemplate ? &templ : nullptr,
+                                         "PlainWidget", 5);
+    Ui().CloseUI<UiIconsWin>();
+    app.Step(6);
+    EXPECT_FALSE(Ui().HasWindow<UiIconsWin>());
+  }
+  size_t objects = app.World().ObjectCount();
+  app.Step(3);
+  EXPECT_EQ(app.World().ObjectCount(), objects) << "no icon was made after the window closed";
+}
+
+TEST_F(UIModuleTest, AWidgetLoadFinishingAfterItsWindowClosedBindsToNothing) {
+  Ui().ShowUI<UiWinA>();
+  size_t objects = app.World().ObjectCount();
+  bool done = false;
+  std::shared_ptr<PlainWidget> got = std::make_shared<PlainWidget>();
+  auto load = [&](UIWindow* w) -> Async::Task<void> {
+    auto create = w->CreateWidgetByPathAsync<PlainWidget>(w->rootTransform(), "PlainWidget");
+    got = co_await std::move(create);
+    done = true;
+  };
+  load(Window<UiWinA>()).Forget();
+  // The load answers in the next frame's tasks: after the close, before that frame ends.
+  Ui().CloseUI<UiWinA>();
+  app.Step(2);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_LT(app.World().ObjectCount(), objects) << "the late widget layout went with the window";
+}
+
+TEST_F(UIModuleTest, AWindowReleasingTheModuleFromItsUpdateEndsTheWalk) {
+  Ui().ShowUI<UiReleaserWin>();
+  Ui().ShowUI<UiCounterWin>();
+  app.Step();
+  EXPECT_FALSE(UIModule::IsValid());
+}
+
+TEST_F(UIModuleTest, AwaitersOfAWindowClosedDuringItsLoadGetNone) {
+  UIWindow* shown = reinterpret_cast<UIWindow*>(1);
+  UIWindow* got = reinterpret_cast<UIWindow*>(1);
+  bool shownDone = false, gotDone = false, calledBack = false;
+  auto show = [&]() -> Async::Task<void> {
+    shown = co_await Ui().ShowUIAsyncAwait<UiWinA>();
+    shownDone = true;
+  };
+  auto get = [&]() -> Async::Task<void> {
+    got = co_await Ui().GetUIAsyncAwait<UiWinA>();
+    gotDone = true;
+  };
+  loader->AsyncDelayFrames = 5;
+  show().Forget();
+  get().Forget();
+  Ui().GetUIAsync<UiWinA>([&](UiWinA*) { calledBack = true; });
+  app.Step();
+  Ui().CloseUI<UiWinA>();
+  app.Step(2);
+  EXPECT_TRUE(shownDone) << "no 60-second wait for a closed window";
+  EXPECT_TRUE(gotDone);
+  EXPECT_EQ(shown, nullptr);
+  EXPECT_EQ(got, nullptr);
+  app.Step(6);
+  EXPECT_FALSE(calledBack);
+}
+
+TEST_F(UIModuleTest, AWindowKeepsItsOwnCopyOfTheTypeItWasShownWith) {
+  {
+    WindowType copy = WindowType::Of<UiWinA>();
+    Ui().ShowUI(copy);
+    Ui().HideUI(copy);
+  }
+  ASSERT_TRUE(Ui().HasWindow<UiWinA>());
+  EXPECT_EQ(Window<UiWinA>()->GetWindowType().SimpleName, "UiWinA");
+  app.StepSeconds(10.1);
+  EXPECT_FALSE(Ui().HasWindow<UiWinA>()) << "the hide timer closed it by its own copy";
+}
+
+TEST_F(UIModuleTest, AWindowClosingItselfFromItsClickHandlerLivesUntilTheFrameEnds) {
+  Ui().ShowUI<UiSelfClosingWin>();
+  auto* win = Window<UiSelfClosingWin>();
+  std::weak_ptr<void> life = win->LifeToken();
+  win->FindChildComponent<UI::Button>("Panel/m_btnQuit")->OnClick.Invoke();
+  EXPECT_EQ(win->SeenAfterClose, "UiSelfClosingWin torn down");
+  EXPECT_FALSE(Ui().HasWindow<UiSelfClosingWin>());
+  EXPECT_FALSE(life.expired()) << "freed only at the end of the frame";
+  app.Step();
+  EXPECT_TRUE(life.expired());
+}
+
+TEST_F(UIModuleTest, AWidgetDestroyingItselfIsFreedAtTheEndOfTheFrame) {
+  Ui().ShowUI<UiWinA>();
+  std::weak_ptr<PlainWidget> widget = Window<UiWinA>()->CreateWidget<PlainWidget>("Panel");
+  ASSERT_FALSE(widget.expired());
+  widget.lock()->Destroy();
+  EXPECT_FALSE(widget.expired());
+  EXPECT_TRUE(widget.lock()->IsTornDown());
+  app.Step();
+  EXPECT_TRUE(widget.expired());
+}
+
+TEST(HandleTest, TheMessageTellsANeverSetHandleFromADestroyedOne) {
+  Testing::TestApp app;
+  Engine::Handle<Engine::SceneObject> never;
+  try {
+    (void)never->Name();
+    ADD_FAILURE();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "This handle was never set to an object");
+  }
+  Engine::SceneObject& o = Engine::SceneObject::Create("x");
+  Engine::Handle<Engine::SceneObject> gone(o);
+  app.World().DestroyImmediate(o);
+  try {
+    (void)gone->Name();
+    ADD_FAILURE();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "The object behind this handle has been destroyed");
+  }
 }
 
 }  // namespace GameLogic

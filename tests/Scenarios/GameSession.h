@@ -4,6 +4,7 @@
 #pragma once
 
 #include "App/Startup.h"
+#include "App/UIInputDriver.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/StoreSdk/SdkConfig.h"
 #include "Support/TestApp.h"
@@ -15,8 +16,9 @@ namespace Testing {
 
 class GameSession {
  public:
-  // `dataDir` empty: a fresh player; the same folder again: a second launch.
-  explicit GameSession(std::string dataDir = "", bool openWindow = false);
+  // `dataDir` empty: a fresh player; the same folder again: a second launch. `assetsDir`
+  // empty: the repository's Assets/.
+  explicit GameSession(std::string dataDir = "", bool openWindow = false, std::string assetsDir = "");
   ~GameSession();
 
   TestApp& App() { return *_app; }
@@ -24,16 +26,17 @@ class GameSession {
 
   // What the program's main does after start-up: the game logic's entry.
   void Enter();
-  // A window of the UI stack that is prepared and shown, or nullptr.
-  GameLogic::UIWindow* Shown(const std::string& windowClass) const;
-  bool WaitForWindow(const std::string& windowClass, double seconds = 10.0);
-  // The screen position of a control (its rectangle's centre), if it is on screen.
-  std::optional<Core::Vector2> ControlPosition(const std::string& windowClass, const std::string& path) const;
-  // No wipe is covering the screen.
-  bool ScreenUncovered() const;
-  // Waits for the screen to be uncovered, then presses and releases on the control, as a
-  // finger would; false when it is not shown.
-  bool Tap(const std::string& windowClass, const std::string& path);
+  // Input as a player gives it, through the driver the autoplay bot uses too.
+  App::UIInputDriver& Input() { return _input; }
+  GameLogic::UIWindow* Shown(const std::string& windowClass) const { return App::UIInputDriver::Shown(windowClass); }
+  bool WaitForWindow(const std::string& windowClass, double seconds = 10.0) {
+    return _input.WaitForWindow(windowClass, static_cast<int>(seconds * 60));
+  }
+  std::optional<Core::Vector2> ControlPosition(const std::string& windowClass, const std::string& path) const {
+    return App::UIInputDriver::ControlPosition(windowClass, path);
+  }
+  bool ScreenUncovered() const { return App::UIInputDriver::ScreenUncovered(); }
+  bool Tap(const std::string& windowClass, const std::string& path) { return _input.Tap(windowClass, path); }
   void StepSeconds(double seconds) { _app->StepSeconds(seconds); }
   void Step(int frames = 1) { _app->Step(frames); }
 
@@ -41,6 +44,7 @@ class GameSession {
 
  private:
   std::unique_ptr<TestApp> _app;
+  App::UIInputDriver _input{[this] { _app->Step(); }};
 };
 
 }  // namespace Testing

@@ -1,12 +1,15 @@
 #include "Platform/Engine/Input/Input.h"
 #include "Platform/Engine/Sdl.h"
+#include "Platform/Engine/Web/WebImageRequest.h"
 #include "Platform/StoreSdk/LocalBackend.h"
+#include "Platform/StoreSdk/LocalStore.h"
 #include "Platform/StoreSdk/Sdk.h"
 #include "Support/AwaitTask.h"
 #include "Support/TestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -124,6 +127,36 @@ TEST_F(LocalBackendTest, SignsInTheLocalPlayerAfterAShortStepAndSignsOutAtOnce) 
   EXPECT_FALSE(Current(*backend));
   // The same name signs in as the same account again.
   EXPECT_EQ(SignIn(*backend).UnionId, account.UnionId);
+}
+
+TEST_F(LocalBackendTest, AnAvatarUrlIsKeptWithoutItsCredentialsInAPrivateFile) {
+  auto s = Settings();
+  s.PlayerAvatarUrl = "https://bob:hunter2@example.org/me.png?size=2";
+  auto backend = Make(s);
+  EXPECT_EQ(SignIn(*backend).Avatar, "https://example.org/me.png?size=2");
+  backend.reset();
+  std::ifstream in(app.DataDir() + "/store.db", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find("hunter2"), std::string::npos);
+  EXPECT_NE(bytes.find("example.org/me.png"), std::string::npos);
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(app.DataDir() + "/store.db").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Engine::WithoutUserInfo("not a url"), "not a url");
+}
+
+TEST_F(LocalBackendTest, AFolderOrForeignFileAsTheStoreIsAStorageErrorNamingItAndIsLeftAlone) {
+  std::filesystem::create_directories(app.DataDir() + "/folder.db/inside");
+  auto s = Settings();
+  s.DatabaseFile = app.DataDir() + "/folder.db";
+  try {
+    LocalStore store(s.DatabaseFile);
+    ADD_FAILURE();
+  } catch (const SdkError& e) {
+    EXPECT_EQ(e.Code(), ResultCode::StorageError);
+    EXPECT_NE(std::string(e.what()).find(s.DatabaseFile), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(app.DataDir() + "/folder.db/inside"));
 }
 
 TEST_F(LocalBackendTest, SignedInStateAndBestScoresSurviveARestartWithSecretsOnlyHashed) {

@@ -68,6 +68,24 @@ TEST(SdkConfigTest, BadValuesAreReportedAndTheTokenIsNeverShown) {
   }
 }
 
+TEST(SdkConfigTest, IntegersOutOfRangeAreRejectedNotWrappedAndHugeNumbersNameTheFile) {
+  Testing::TempDir dir;
+  Testing::LogCapture log;
+  // 4294967297 read as an int would wrap to 1, a valid region.
+  Write(dir.File("a.json"), R"({"storeSdk": {"region": 4294967297, "loginDelayMs": -4294967096}})");
+  auto c = SdkConfig::Load({dir.File("a.json")}, {}, dir.Path());
+  EXPECT_EQ(c.Region, 0);
+  EXPECT_EQ(c.LoginDelayMs, ConfigDefaults::LoginDelayMs);
+  EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Warning), 2u);
+  Write(dir.File("b.json"), R"({"storeSdk": {"region": 1e400}})");
+  try {
+    SdkConfig::Load({dir.File("b.json")}, {}, dir.Path());
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), dir.File("b.json") + ": a number is out of range");
+  }
+}
+
 TEST(SdkConfigTest, CommandLineFlagsBecomeOverrides) {
   std::vector<std::string> rest, errors;
   auto o = ConfigOverrides::FromCommandLine({"--fixed-dt", "0.016", "--player-name", "张三", "--store-login=cancel",

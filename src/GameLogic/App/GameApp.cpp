@@ -4,9 +4,8 @@
 #include "GameLogic/App/SceneSwitch.h"
 #include "GameLogic/Core/SingletonSystem.h"
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
-#include "GameLogic/Screens/LoginUI.h"
-#include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Framework/GameEvent.h"
@@ -34,15 +33,15 @@ Flow& TheFlow() {
 const WipeCallback& ShowLoginCallback() {
   static const WipeCallback callback = [] {
     UIModule* ui = GameModule::UI();
-    ui->CloseAllWithOut<RectWipeTransitionUI>();
-    ui->ShowUI<LoginUI>();
+    ui->CloseAllWithOutType(WindowType::Named(WindowNames::kRectWipe));
+    ui->ShowUI(WindowType::Named(WindowNames::kLogin));
     Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeOut(nullptr);
   };
   return callback;
 }
 
 const std::function<void()>& CloseLoginCallback() {
-  static const std::function<void()> callback = [] { GameModule::UI()->CloseUI<LoginUI>(); };
+  static const std::function<void()> callback = [] { GameModule::UI()->CloseUI(WindowType::Named(WindowNames::kLogin)); };
   return callback;
 }
 }  // namespace
@@ -54,7 +53,8 @@ void GameApp::Entrance(std::vector<std::any> objects) {
   Core::Log::Warning("======= Entrance GameApp =======");
   GameModule::UpdateDriver()->AddDestroyListener(Core::Action::Bind<&Flow::Release>(&TheFlow()));
   PlatformSdkMgr::Init();
-  GameModule::UI()->ShowUI<RectWipeTransitionUI>();
+  SceneSwitch::OfferWayBackFromBrokenFiles();
+  GameModule::UI()->ShowUI(WindowType::Named(WindowNames::kRectWipe));
   StartLoginLogic().Forget();
 }
 

@@ -2,7 +2,8 @@
 
 #include "GameLogic/App/GameModule.h"
 #include "GameLogic/Events/EventInterfaces.h"
-#include "GameLogic/Screens/MainMenuUI.h"
+#include "GameLogic/Events/WindowNames.h"
+#include "GameLogic/UI/BrokenFileUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Framework/AudioModule.h"
 #include "Platform/Framework/GameEvent.h"
@@ -15,13 +16,18 @@ Async::Task<void> SwitchToMainUI(std::function<void()> callback) {
   if (callback) callback();
   auto load = GameModule::Scene()->LoadScene("MainUI", Framework::LoadSceneMode::Single, false, 100, true);
   co_await std::move(load);
-  GameModule::UI()->ShowUI<MainMenuUI>();
+  GameModule::UI()->ShowUI(WindowType::Named(WindowNames::kMainMenu));
   Framework::AudioModule* audio = GameModule::Audio();
   audio->StopAll(true);
   audio->Play(Framework::AudioType::Music, "music_menu_main", true, 0.8f, false, false);
   Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeOut(nullptr);
 }
 }  // namespace
+
+void SceneSwitch::OfferWayBackFromBrokenFiles(std::function<void()> cleanup) {
+  BrokenFileUI::MenuWindow = WindowNames::kMainMenu;
+  BrokenFileUI::BackToMenu = [cleanup = std::move(cleanup)] { SceneSwitch::Instance().MainUI(cleanup); };
+}
 
 void SceneSwitch::MainUI(std::function<void()> callback) {
   Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeIn(

@@ -11,6 +11,9 @@ namespace GameLogic {
 class SceneSwitch final : public Singleton<SceneSwitch> {
  public:
   void MainUI(std::function<void()> callback);
+  // Makes this the way back offered by the broken-file notice, with the caller's clean-up
+  // (a run tears itself down).
+  static void OfferWayBackFromBrokenFiles(std::function<void()> cleanup = {});
 };
 
 }  // namespace GameLogic

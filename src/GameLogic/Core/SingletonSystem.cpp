@@ -16,7 +16,9 @@ std::string ISingleton::ToString() const { return Core::FullTypeName(typeid(*thi
 
 namespace {
 
-// A pass walks its list by index; a change during the pass ends it with this error.
+// A pass walks its list by index; a change during the pass ends it with this error. On
+// purpose, unlike Core::ListenerList (which every other listener container follows): a
+// singleton added or removed inside an update pass is a mistake that should show.
 class CollectionModifiedError : public std::logic_error {
  public:
   CollectionModifiedError() : std::logic_error("Collection was modified during an update pass; the pass ended.") {}

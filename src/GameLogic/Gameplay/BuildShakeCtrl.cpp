@@ -1,6 +1,7 @@
 #include "GameLogic/Gameplay/BuildShakeCtrl.h"
 
 #include "GameLogic/App/GameModule.h"
+#include "GameLogic/Gameplay/GameRules.h"
 #include "GameLogic/Gameplay/RunState.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Time.h"
@@ -41,18 +42,18 @@ void BuildShakeCtrl::Destroy() {
 }
 
 void BuildShakeCtrl::AddShake() {
-  _shakeTargetAngle = std::min(_shakeTargetAngle + 0.3f, ShakeMaxAngle);
+  _shakeTargetAngle = std::min(_shakeTargetAngle + Rules::kSwayStepUp, ShakeMaxAngle);
   Core::Log::Info("[BuildShakeCtrl]摇晃角度增加: {}", _shakeTargetAngle);
 }
 
 void BuildShakeCtrl::SubShake() {
-  _shakeTargetAngle = std::max(_shakeTargetAngle - 0.15f, _shakeMinAngle);
+  _shakeTargetAngle = std::max(_shakeTargetAngle - Rules::kSwayStepDown, _shakeMinAngle);
   Core::Log::Info("[BuildShakeCtrl]摇晃角度减少: {}", _shakeTargetAngle);
 }
 
 void BuildShakeCtrl::Tick() {
   if (!IsRunLoaded() || !_shakeTargetNode) return;
-  _shakeAngle = Core::Mathf::MoveTowards(_shakeAngle, _shakeTargetAngle, 0.5f * Engine::Time::DeltaTime());
+  _shakeAngle = Core::Mathf::MoveTowards(_shakeAngle, _shakeTargetAngle, Rules::kSwayGlidePerSecond * Engine::Time::DeltaTime());
   const float t = std::sin(ShakeSpeed * static_cast<float>(Engine::Time::Now()));
   if (std::fabs(t) < 0.1f || !_shakeNode) _shakeNode = _shakeTargetNode;
   ShakeRecursive(_shakeNode.Get(), 0, t);
@@ -68,17 +69,17 @@ void BuildShakeCtrl::ShakeRecursive(Engine::Transform* node, int32_t depth, floa
 }
 
 void BuildShakeCtrl::TryRefreshShakeTargetNode(int32_t curHomeCount, SceneObjectRef curNode) {
-  if (!BuildTowerSystem::IsValid() || BuildTowerSystem::Instance().CurHomeCount < 3) return;
+  if (!BuildTowerSystem::IsValid() || BuildTowerSystem::Instance().CurHomeCount < Rules::kSwayFloorFromRooms) return;
   if (!curNode) return;
   Engine::Transform* rootTransform = _homeGroup ? &_homeGroup->GetTransform() : nullptr;
   Engine::Transform* node = &curNode->GetTransform();
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < Rules::kSwayChainRooms; ++i) {
     Engine::Transform* parent = node->Parent();
     if (!parent || parent == rootTransform) break;
     node = parent;
   }
   _shakeTargetNode = Engine::Handle<Engine::Transform>(node);
-  _shakeMinAngle = std::min(static_cast<float>(curHomeCount) / 10.0f * 0.3f + 0.4f, 10.0f);
+  _shakeMinAngle = Rules::SwayFloor(curHomeCount);
 }
 
 }  // namespace GameLogic

@@ -1,16 +1,17 @@
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 
 #include "GameLogic/App/GameModule.h"
+#include "GameLogic/App/SceneSwitch.h"
 #include "GameLogic/Gameplay/BackgroundCtrl.h"
+#include "GameLogic/Events/WindowNames.h"
 #include "GameLogic/Gameplay/BhvHomeNode.h"
+#include "GameLogic/Gameplay/GameRules.h"
 #include "GameLogic/Gameplay/BuildShakeCtrl.h"
 #include "GameLogic/Gameplay/HomeSwingCtrl.h"
 #include "GameLogic/Gameplay/MoveGroupCtrl.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Replay/RunRecorder.h"
-#include "GameLogic/Screens/BuildTowerUI.h"
-#include "GameLogic/Screens/FinishUI.h"
-#include "GameLogic/Screens/TipsUI.h"
+#include "GameLogic/UI/BrokenFileUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/StoredSettings.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr const char* kTipsShownKey = "BuildTower_Tips_Shown";
 constexpr const char* kGroundTag = "HomeGroundNode";
-constexpr float kRoomHeight = 0.8f;
 
 using CollideHandler = Core::Delegate<void(SceneObjectRef, SceneObjectRef)>;
 
@@ -61,7 +61,27 @@ std::shared_ptr<ComponentPool<Engine::ParticleSystem>> ParticlePool(const std::s
 }  // namespace
 
 Async::Task<void> BuildTowerSystem::LoadRoom(int32_t maxHomeLimit) {
+  std::string failure;
+  try {
+    auto steps = LoadRoomSteps(maxHomeLimit);
+    co_await std::move(steps);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // A broken scene or template: a notice with a way on instead of a blank screen.
+  if (!failure.empty()) FailRun(failure);
+}
+
+void BuildTowerSystem::FailRun(const std::string& what) {
+  Steps = ESteps::None;
+  BrokenFileUI::Show(what);
+}
+
+Async::Task<void> BuildTowerSystem::LoadRoomSteps(int32_t maxHomeLimit) {
   const uint64_t run = ++_run;
+  SceneSwitch::OfferWayBackFromBrokenFiles([] {
+    if (BuildTowerSystem::IsValid()) BuildTowerSystem::Instance().DestroyRoom();
+  });
   _lastHomeNode.Reset();
   _curHomeNode.Reset();
   _comboCount = 0;
@@ -101,14 +121,14 @@ Async::Task<void> BuildTowerSystem::LoadRoom(int32_t maxHomeLimit) {
   BackgroundCtrl::Instance().Init();
 
   UIModule& ui = UIModule::Instance();
-  ui.ShowUI<BuildTowerUI>();
+  ui.ShowUI(WindowType::Named(WindowNames::kBuildTower));
   if (auto* hud = Hud()) hud->ReSet();
 
   Core::StoredSettings& settings = Core::StoredSettings::Shared();
   if (_maxHomeLimit == 0 && !settings.HasKey(kTipsShownKey)) {
     settings.SetInt(kTipsShownKey, 1);
     settings.Save();
-    ui.ShowUI<TipsUI>();
+    ui.ShowUI(WindowType::Named(WindowNames::kTips));
   }
 
   // A newer LoadRoom without DestroyRoom in between must not listen twice.
@@ -133,7 +153,7 @@ void BuildTowerSystem::DestroyRoom() {
   if (HomeSwingCtrl::IsValid()) HomeSwingCtrl::Instance().Destroy();
   if (BuildShakeCtrl::IsValid()) BuildShakeCtrl::Instance().Destroy();
   if (BackgroundCtrl::IsValid()) BackgroundCtrl::Instance().Destroy();
-  if (UIModule::IsValid()) UIModule::Instance().CloseUI<BuildTowerUI>();
+  if (UIModule::IsValid()) UIModule::Instance().CloseUI(WindowType::Named(WindowNames::kBuildTower));
   if (auto* driver = GameModule::UpdateDriver())
     driver->RemoveUpdateListener(Core::Action::Bind<&BuildTowerSystem::Tick>(this));
   StopListening();
@@ -177,12 +197,17 @@ Async::Task<void> BuildTowerSystem::SpawnHomeNodeTask(int32_t delay, uint64_t ru
   Core::Log::Info("[BuildTowerSystem] 生成房屋节点");
   Steps = ESteps::WaitDrop;
   Engine::SceneObject* room = nullptr;
-  if (CurHomeCount == 0) {
-    room = &NewCopy("PF_HomeNodeBtm");
-  } else if (CurHomeCount == _maxHomeLimit) {
-    room = &NewCopy("PF_HomeNodeTop");
-  } else {
-    room = _homePool->Get().Get();
+  try {
+    if (CurHomeCount == 0) {
+      room = &NewCopy("PF_HomeNodeBtm");
+    } else if (CurHomeCount == _maxHomeLimit) {
+      room = &NewCopy("PF_HomeNodeTop");
+    } else {
+      room = _homePool->Get().Get();
+    }
+  } catch (const std::exception& e) {
+    FailRun(e.what());
+    co_return;
   }
   if (!room) throw std::runtime_error("The room pool gave no room");
   _curHomeNode = SceneObjectRef(room);
@@ -205,13 +230,15 @@ void BuildTowerSystem::OnDrop() {
   if (auto* body = room->GetComponent<Engine::Rigidbody>()) {
     body->SetIsKinematic(false);
     const Core::Vector3 v = HomeSwingCtrl::Instance().SwingVelocity;
-    body->SetVelocity({v.x * 0.6f, -10.0f, v.z});
+    body->SetVelocity(Rules::ThrowVelocity(v));
     Core::Log::Info("[BuildTowerSystem] 开始丢落: " + room->Name() + " Velocity:" + v.ToString());
   }
 }
 
-void BuildTowerSystem::OnDropCollide(SceneObjectRef, SceneObjectRef collider) {
+void BuildTowerSystem::OnDropCollide(SceneObjectRef self, SceneObjectRef collider) {
   if (Steps != ESteps::Drop) return;
+  // Both rooms of a landing report the contact; the falling room's is the landing.
+  if (!(self == _curHomeNode)) return;
   Audio().Play(Framework::AudioType::Sound, "sounds_collision", false, 1.0f);
   Engine::SceneObject* other = collider.Get();
   if (!other) return;
@@ -225,7 +252,7 @@ void BuildTowerSystem::OnDropCollide(SceneObjectRef, SceneObjectRef collider) {
     if (!(collider == _lastHomeNode) || !_curHomeNode || !_lastHomeNode) return;
     offset = std::fabs(_curHomeNode->GetTransform().Position().x - _lastHomeNode->GetTransform().Position().x);
     // Too far off to stand: left to slide off and fail later.
-    if (!(offset < 0.41f)) return;
+    if (Rules::JudgeOffset(offset) == Rules::Landing::SlidesOff) return;
   }
   OnDropSuccess(offset);
 }
@@ -247,10 +274,11 @@ void BuildTowerSystem::OnDropSuccess(float xOffset) {
 
   bool combo = false;
   if (last) {
-    t.SetLocalPosition({t.LocalPosition().x, kRoomHeight, 0});
-    if (xOffset >= 0 && xOffset < 0.2f) {
+    const Rules::Landing landing = Rules::JudgeOffset(xOffset);
+    t.SetLocalPosition({t.LocalPosition().x, Rules::kRoomHeight, 0});
+    if (landing == Rules::Landing::Combo) {
       combo = true;
-      t.SetLocalPosition({0, kRoomHeight, 0});
+      t.SetLocalPosition({0, Rules::kRoomHeight, 0});
       ++_comboCount;
       _maxComboCount = std::max(_maxComboCount, _comboCount);
       _comboTimer = ComboDuration;
@@ -259,16 +287,17 @@ void BuildTowerSystem::OnDropSuccess(float xOffset) {
       Audio().Stop(Framework::AudioType::Sound, false);
       Audio().Play(Framework::AudioType::Sound, "sounds_combo", false, 0.5f);
       Core::Log::Info("[BuildTowerSystem] 触发连击: {}", _comboCount);
-    } else if (xOffset > 0.3f) {
+    } else if (landing != Rules::Landing::Plain) {
+      // Sway; a success reported past the stand band (only by a direct call) sways too.
       BuildShakeCtrl::Instance().AddShake();
     }
-    MoveGroupCtrl::Instance().MoveUp(kRoomHeight);
+    MoveGroupCtrl::Instance().MoveUp(Rules::kRoomHeight);
   } else if (auto* camera = Framework::GameEvent::Get<ICameraLogic>()) {
-    camera->Shake(0.15f, 0.1f);
+    camera->Shake(Rules::kGroundShakeMagnitude, Rules::kGroundShakeSeconds);
   }
 
   std::shared_ptr<ComponentPool<Engine::ParticleSystem>> effects;
-  if (CurHomeCount % 20 == 0) {
+  if (CurHomeCount % Rules::kRoomsPerHeal == 0) {
     Hp = std::min(Hp + 1, MaxHp);
     if (auto* hud = Hud()) hud->ChangeHp(Hp);
     Core::Log::Info("[BuildTowerSystem] 恢复1点生命值，当前生命值: {}", Hp);
@@ -297,7 +326,7 @@ void BuildTowerSystem::OnDropSuccess(float xOffset) {
   } else {
     Core::Log::Info("[BuildTowerSystem] 已达到最大放置数: {}", CurHomeCount);
     Steps = ESteps::Success;
-    UIModule::Instance().ShowUI<FinishUI>();
+    UIModule::Instance().ShowUI(WindowType::Named(WindowNames::kFinish));
     if (auto* finish = Framework::GameEvent::Get<IFinishUI>())
       finish->Finish(CurHomeCount, _historicalHomeCount, _maxComboCount);
   }
@@ -331,7 +360,7 @@ Async::Task<void> BuildTowerSystem::EndLogic(uint64_t run) {
   // A run torn down (or replaced) during the wait opens no finish screen.
   if (life.expired() || run != _run || Steps != ESteps::Fail) co_return;
   Audio().Play(Framework::AudioType::Sound, "sounds_win", false, 1.0f);
-  UIModule::Instance().ShowUI<FinishUI>();
+  UIModule::Instance().ShowUI(WindowType::Named(WindowNames::kFinish));
   if (auto* finish = Framework::GameEvent::Get<IFinishUI>())
     finish->Finish(CurHomeCount, _historicalHomeCount, _maxComboCount);
 }

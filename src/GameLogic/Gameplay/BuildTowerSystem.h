@@ -49,6 +49,9 @@ class BuildTowerSystem final : public Singleton<BuildTowerSystem> {
  private:
   friend class Singleton<BuildTowerSystem>;
   BuildTowerSystem() = default;
+  Async::Task<void> LoadRoomSteps(int32_t maxHomeLimit);
+  // The run cannot go on (a file it needs is broken): it stops and the notice shows.
+  void FailRun(const std::string& what);
   Async::Task<void> SpawnHomeNodeTask(int32_t delay, uint64_t run);
   Async::Task<void> EndLogic(uint64_t run);
   void StopListening();

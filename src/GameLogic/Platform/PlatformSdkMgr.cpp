@@ -31,41 +31,32 @@ std::string& OnceId() {
 // ---- LeaderboardCallback -------------------------------------------------------------
 
 void LeaderboardCallback::OnLeaderboardResult(int code, const std::string& message) {
-  Core::Log::Info("Leaderboard: " + std::to_string(code) + message);
+  // A space between the two: "2000leaderboard screen opened" read as one number.
+  Core::Log::Info("Leaderboard: {} {}", code, message);
 }
 
 // ---- LoginSuccessEvent ---------------------------------------------------------------
 
-LoginSuccessEvent::LoginSuccessEvent() : _list(std::make_shared<const List>()) {}
-
 void LoginSuccessEvent::Subscribe(Core::Action callback) {
-  auto current = _list.load();
-  std::shared_ptr<const List> next;
-  do {
-    auto copy = std::make_shared<List>(*current);
-    copy->push_back(callback);
-    next = std::move(copy);
-  } while (!_list.compare_exchange_weak(current, next));
+  std::lock_guard lock(_mutex);
+  _list.Add(std::move(callback));
 }
 
 void LoginSuccessEvent::Unsubscribe(const Core::Action& callback) {
-  auto current = _list.load();
-  std::shared_ptr<const List> next;
-  do {
-    auto copy = std::make_shared<List>(*current);
-    auto it = std::find(copy->begin(), copy->end(), callback);
-    if (it == copy->end()) return;
-    copy->erase(it);
-    next = std::move(copy);
-  } while (!_list.compare_exchange_weak(current, next));
+  std::lock_guard lock(_mutex);
+  _list.Remove(callback);
 }
 
-bool LoginSuccessEvent::HasSubscribers() const { return !_list.load()->empty(); }
-size_t LoginSuccessEvent::Count() const { return _list.load()->size(); }
+bool LoginSuccessEvent::HasSubscribers() const { return Count() > 0; }
+
+size_t LoginSuccessEvent::Count() const {
+  std::lock_guard lock(_mutex);
+  return _list.Count();
+}
 
 void LoginSuccessEvent::Raise() const {
-  auto list = _list.load();
-  for (const auto& callback : *list) callback();
+  std::lock_guard lock(_mutex);
+  _list.Invoke({});
 }
 
 // ---- PlatformSdkMgr ------------------------------------------------------------------
@@ -137,8 +128,11 @@ Async::Task<bool> PlatformSdkMgr::CheckLogin() {
   co_return account.has_value();
 }
 
-Async::Task<std::shared_ptr<Engine::Sprite>> PlatformSdkMgr::LoadAvatar(std::string url) {
-  auto request = Engine::WebImageRequest::Create(std::move(url));
+Async::Task<std::shared_ptr<Engine::Sprite>> PlatformSdkMgr::LoadAvatar(std::string url, int shownPixels) {
+  Engine::WebImageLimits limits;
+  limits.MaxWidth = limits.MaxHeight = kMaxAvatarSide;
+  limits.FitWithin = shownPixels;
+  auto request = Engine::WebImageRequest::Create(std::move(url), limits);
   std::exception_ptr thrown;
   std::shared_ptr<Engine::Sprite> sprite;
   try {

@@ -9,11 +9,12 @@
 #pragma once
 
 #include "Platform/Async/Task.h"
-#include "Platform/Core/Delegate.h"
+#include "Platform/Core/ListenerList.h"
 #include "Platform/Engine/Render/Sprite.h"
 #include "Platform/StoreSdk/IStoreSdk.h"
 
 #include <atomic>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,12 +29,12 @@ class LeaderboardCallback : public StoreSdk::ILeaderboardListener {
   void OnLeaderboardResult(int code, const std::string& message) override;
 };
 
-// A list of parameterless callbacks. Subscribe and Unsubscribe swap in a new list with
-// compare-and-swap, so they may run from any thread and, above all, from inside a
-// callback: a raise in progress keeps calling the list it started with.
+// A list of parameterless callbacks, safe from any thread. On the raising thread,
+// subscribing or unsubscribing from inside a callback follows Core::ListenerList's rule
+// (the sign-in flow unsubscribes its handler from inside it); another thread waits
+// until the raise has returned.
 class LoginSuccessEvent {
  public:
-  LoginSuccessEvent();
   // Unsubscribe takes the same delegate (or a copy of it): identity is the delegate's.
   void Subscribe(Core::Action callback);
   void Unsubscribe(const Core::Action& callback);
@@ -43,8 +44,8 @@ class LoginSuccessEvent {
   void Raise() const;
 
  private:
-  using List = std::vector<Core::Action>;
-  std::atomic<std::shared_ptr<const List>> _list;
+  mutable std::recursive_mutex _mutex;
+  mutable Core::DelegateList<> _list;
 };
 
 class PlatformSdkMgr {
@@ -73,7 +74,10 @@ class PlatformSdkMgr {
   static Async::Task<bool> CheckLogin();
   // The avatar as a sprite with its pivot at the centre, or nullptr when the download
   // failed (logged). A failure thrown by the request (a text that is no URL) propagates.
-  static Async::Task<std::shared_ptr<Engine::Sprite>> LoadAvatar(std::string url);
+  // Avatars are shown small: at most 1024×1024 is accepted (read from the header), and the
+  // picture is scaled down (off the main thread) to fit `shownPixels` when given.
+  static constexpr int kMaxAvatarSide = 1024;
+  static Async::Task<std::shared_ptr<Engine::Sprite>> LoadAvatar(std::string url, int shownPixels = 0);
   static void SubmitLeaderboardScores(int scores);
   // `callback` gets the player's entry, or none when the load failed; it is not called at
   // all when the player has no entry yet.

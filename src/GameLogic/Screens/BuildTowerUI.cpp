@@ -51,9 +51,9 @@ void BuildTowerUI::OnCreate() {
 
   // Losing focus mid-run pauses the game, as the pause button would.
   if (Engine::Window* window = Engine::Window::TryCurrent()) {
-    std::weak_ptr<void> alive = LifeToken();
+    const LifeGuard alive = Guard();
     _focusListener = window->AddFocusListener([this, alive](bool focused) {
-      if (!alive.expired() && !focused) OnFocusLost();
+      if (alive.Alive() && !focused) OnFocusLost();
     });
   }
 }

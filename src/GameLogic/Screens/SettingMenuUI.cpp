@@ -4,8 +4,12 @@
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/VolumeSettings.h"
 #include "GameLogic/UI/UIModule.h"
+#include "Platform/UI/Canvas.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/Selectable.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace GameLogic {
 
@@ -47,17 +51,26 @@ void SettingMenuUI::OnClickBackBtn() { UIModule::Instance().CloseUI<SettingMenuU
 
 Async::Task<void> SettingMenuUI::RefreshAccountInfo() {
   // Not cancelled when the window closes; it then only stops touching the window.
-  std::weak_ptr<void> alive = LifeToken();
+  const LifeGuard alive = Guard();
   auto request = PlatformSdkMgr::GetCurrentAccount();
   std::optional<StoreSdk::Account> account = co_await std::move(request);
-  if (!account || alive.expired()) co_return;
+  if (!account || !alive.Alive()) co_return;
   _textName->SetText(account->Name);
   // A profile without a picture keeps the placeholder; there is nothing to download.
   if (account->Avatar.empty()) co_return;
-  auto download = PlatformSdkMgr::LoadAvatar(account->Avatar);
+  auto download = PlatformSdkMgr::LoadAvatar(account->Avatar, ShownAvatarPixels());
   std::shared_ptr<Engine::Sprite> avatar = co_await std::move(download);
-  if (alive.expired()) co_return;
+  if (!alive.Alive()) co_return;
   ShowAvatar(std::move(avatar));
+}
+
+int SettingMenuUI::ShownAvatarPixels() const {
+  UI::Image* image = _imgAvatar.Get();
+  auto* rect = image ? dynamic_cast<UI::RectTransform*>(&image->GetTransform()) : nullptr;
+  UI::Canvas* canvas = image ? image->GetSceneObject().GetComponentInParent<UI::Canvas>() : nullptr;
+  if (!rect || !canvas) return 0;
+  const Core::Vector2 size = rect->Size();
+  return static_cast<int>(std::ceil(std::max(size.x, size.y) * canvas->ScaleFactor()));
 }
 
 void SettingMenuUI::ShowAvatar(std::shared_ptr<Engine::Sprite> sprite) {

@@ -35,6 +35,8 @@ class SettingMenuUI final : public UIWindow {
 
  private:
   // The avatar shows only with a picture; without one the placeholder behind it does.
+  // The avatar image's size on screen, in pixels (0 when unknown).
+  int ShownAvatarPixels() const;
   void ShowAvatar(std::shared_ptr<Engine::Sprite> sprite);
 
   Engine::Handle<UI::Slider> _sliderMusic;

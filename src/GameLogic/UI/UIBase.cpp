@@ -2,10 +2,38 @@
 
 #include "GameLogic/UI/UIModule.h"
 #include "GameLogic/UI/UIWidget.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Engine/Application.h"
 
 #include <algorithm>
 
 namespace GameLogic {
+
+namespace {
+// The elements torn down during a frame; freed after the frame's deferred destruction.
+class UIParking {
+ public:
+  UIParking() {
+    Engine::Application::Current().AddHook(Engine::FramePhase::EndOfFrame, [this] { Flush(); });
+  }
+  void Park(std::shared_ptr<UIBase> element) { _parked.push_back(std::move(element)); }
+
+ private:
+  void Flush() { _parked.clear(); }
+  std::vector<std::shared_ptr<UIBase>> _parked;
+};
+}  // namespace
+
+void UIBase::ReleaseAtEndOfFrame(std::shared_ptr<UIBase> element) {
+  if (!element) return;
+  if (auto* app = Engine::Application::TryCurrent()) app->Service<UIParking>().Park(std::move(element));
+}
+
+void UIBase::NoteMissingControl(const std::string& path, const std::string& typeName) const {
+  const std::string missing = "no " + typeName + " at \"" + path + "\"";
+  if (_missingControl.empty()) _missingControl = missing;
+  Core::Log::Warning("{}: {}", Describe(), missing);
+}
 
 std::shared_ptr<IUIResourceLoader> CurrentUIResourceLoader() { return UIModule::Resource; }
 

@@ -9,6 +9,11 @@
 // class overrides OnUpdate (the base body clears a flag the walk sets just before) or a
 // child wants updates; a parent caches the children that answered true and calls only
 // those until a widget below it is added or torn down.
+//
+// Lifetime: a window or widget torn down during a frame is parked and freed only at the end
+// of that frame, so a click handler or update still running on it never touches freed
+// memory. An await or callback that can outlive an element keeps its Guard() and checks
+// Alive() after resuming: false once the element is torn down, whether freed yet or not.
 #pragma once
 
 #include "Platform/Async/Cancellation.h"
@@ -65,6 +70,23 @@ class UIBase : public Core::Keyed {
   // The first user data value; an empty any when there is none.
   std::any UserData() const { return _userDatas.empty() ? std::any{} : _userDatas.front(); }
   bool IsPrepare() const { return _isPrepare; }
+  // True once torn down (closed, destroyed); the object itself lives until the frame ends.
+  bool IsTornDown() const { return _isTornDown; }
+
+  class LifeGuard {
+   public:
+    explicit LifeGuard(const UIBase& element) : _life(element.LifeToken()), _element(&element) {}
+    bool Alive() const { return !_life.expired() && !_element->_isTornDown; }
+
+   private:
+    std::weak_ptr<void> _life;
+    const UIBase* _element;
+  };
+  LifeGuard Guard() const { return LifeGuard(*this); }
+  // Keeps a torn-down element until the end of the current frame (at once without a frame).
+  static void ReleaseAtEndOfFrame(std::shared_ptr<UIBase> element);
+  // The window's name, or the widget's class name under its window's (for messages).
+  virtual std::string Describe() const = 0;
   const std::vector<std::shared_ptr<UIWidget>>& ListChild() const { return _listChild; }
 
   // Root accessors; windows derive them from their layout.
@@ -97,13 +119,16 @@ class UIBase : public Core::Keyed {
     return FindChildImp(parent, path);
   }
   static Engine::Transform* FindChildImp(Engine::Transform* transform, const std::string& path);
+  // A control lookup that finds nothing logs a Warning naming this element and the path.
   template <class T>
   T* FindChildComponent(const std::string& path) const {
-    return FindChildComponentImp<T>(rootRect(), path);
+    return FindChildComponent<T>(rootRect(), path);
   }
   template <class T>
   T* FindChildComponent(Engine::Transform* parent, const std::string& path) const {
-    return FindChildComponentImp<T>(parent, path);
+    T* found = FindChildComponentImp<T>(parent, path);
+    if (!found) NoteMissingControl(path, Core::FullTypeName<T>());
+    return found;
   }
   template <class T>
   static T* FindChildComponentImp(Engine::Transform* transform, const std::string& path) {
@@ -180,6 +205,7 @@ class UIBase : public Core::Keyed {
   friend class UIWindow;
   // The walk shared by windows and widgets (after their own preconditions).
   bool UpdateWalk();
+  void NoteMissingControl(const std::string& path, const std::string& typeName) const;
   void AddChild(std::shared_ptr<UIWidget> child);
   void RemoveChild(UIWidget* child);
   template <class D>
@@ -197,6 +223,9 @@ class UIBase : public Core::Keyed {
   Engine::Handle<Engine::Transform> _rootTransform;
   Engine::Handle<UI::RectTransform> _rootRect;
   bool _isPrepare = false;
+  bool _isTornDown = false;
+  // The first control lookup that found nothing, for the error a set-up failure then gives.
+  mutable std::string _missingControl;
   std::vector<std::shared_ptr<UIWidget>> _listChild;
   std::vector<std::shared_ptr<UIWidget>> _listUpdateChild;
   bool _updateListValid = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GameLogic/UI/UIResourceLoader.h"
+#include "Platform/Engine/World.h"
 
 namespace GameLogic {
 
@@ -26,11 +27,17 @@ Async::Task<std::shared_ptr<T>> UIBase::CreateWidgetByPathAsync(Engine::Transfor
                                                                 bool visible) {
   auto loader = CurrentUIResourceLoader();
   if (!loader) co_return nullptr;
-  // Tearing this element down (its root object freed) cancels the load.
+  const LifeGuard self = Guard();
+  // Freeing this element's root object cancels the load; that happens only at the end of
+  // the frame it is torn down in, so the guard below covers a load finishing before.
   Async::CancellationToken token;
   if (Engine::SceneObject* root = rootObject()) token = Async::CancelOnDestroy(*root);
   auto load = loader->LoadSceneObjectAsync(std::move(location), parent, token, "");
   Engine::Handle<Engine::SceneObject> object = co_await std::move(load);
+  if (!self.Alive()) {
+    if (Engine::SceneObject* late = object.Get()) Engine::World::Current().Destroy(*late);
+    co_return nullptr;
+  }
   co_return CreateWidget<T>(object.Get(), visible);
 }
 
@@ -56,9 +63,13 @@ template <class T>
 Async::Task<void> UIBase::AsyncAdjustIconNumInternal(WidgetList<T>* list, int target, Engine::Transform* parent,
                                                      int maxPerFrame, std::function<void(std::shared_ptr<T>, int)> update,
                                                      Engine::SceneObject* templ, std::string assetPath) {
+  // `list` and `parent` belong to this element; after every resume they are touched only
+  // while it is still alive.
+  const LifeGuard self = Guard();
   WidgetList<T> scratch;
   WidgetList<T>& items = list ? *list : scratch;
   Engine::Handle<Engine::SceneObject> templHandle(templ);
+  Engine::Handle<Engine::Transform> parentHandle(parent);
   int counter = 0;
   for (int i = 0; i < target; ++i) {
     std::shared_ptr<T> widget;
@@ -66,10 +77,11 @@ Async::Task<void> UIBase::AsyncAdjustIconNumInternal(WidgetList<T>* list, int ta
       widget = items[static_cast<size_t>(i)];
     } else {
       if (!templ) {
-        auto load = CreateWidgetByPathAsync<T>(parent, assetPath, true);
+        auto load = CreateWidgetByPathAsync<T>(parentHandle.Get(), assetPath, true);
         widget = co_await std::move(load);
+        if (!self.Alive()) co_return;
       } else if (Engine::SceneObject* t = templHandle.Get()) {
-        widget = CreateWidgetByTemplate<T>(*t, parent, true);
+        widget = CreateWidgetByTemplate<T>(*t, parentHandle.Get(), true);
       }
       items.push_back(widget);
     }
@@ -77,6 +89,7 @@ Async::Task<void> UIBase::AsyncAdjustIconNumInternal(WidgetList<T>* list, int ta
     if (++counter >= maxPerFrame) {
       counter = 0;
       co_await Async::NextFrame();
+      if (!self.Alive()) co_return;
     }
   }
   if (static_cast<int>(items.size()) > target) RemoveUnUseItem<T>(items, target);
@@ -89,8 +102,7 @@ void UIBase::RemoveUnUseItem(WidgetList<T>& list, int target) {
   for (auto& w : surplus) {
     list.erase(std::find(list.begin(), list.end(), w));
     if (!w) continue;
-    w->OnDispose();
-    w->OnDestroyWidget();
+    w->TearDown();
     RemoveChild(w.get());
   }
 }

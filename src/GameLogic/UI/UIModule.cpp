@@ -125,7 +125,7 @@ void UIModule::ShowUIImp(const WindowType& type, bool isAsync, UserDataList user
   window->InternalLoad(std::move(asset), PrepareWith(*this), isAsync, std::move(userDatas)).Forget();
 }
 
-Async::Task<UIWindow*> UIModule::ShowUIAwaitImp(const WindowType& type, bool isAsync, UserDataList userDatas) {
+Async::Task<UIWindow*> UIModule::ShowUIAwaitImp(WindowType type, bool isAsync, UserDataList userDatas) {
   UIWindow* existing = nullptr;
   if (TryGetWindow(type.QualifiedName, userDatas, &existing)) co_return existing;
   std::shared_ptr<UIWindow> window = CreateInstance(type);
@@ -133,37 +133,38 @@ Async::Task<UIWindow*> UIModule::ShowUIAwaitImp(const WindowType& type, bool isA
   std::string asset = window->AssetName();
   window->InternalLoad(std::move(asset), PrepareWith(*this), isAsync, std::move(userDatas)).Forget();
   double waited = 0;
-  while (!window->IsLoadDone()) {
+  while (!window->IsLoadDone() && !window->IsDestroyed()) {
     co_await Async::NextFrame();
     // Unscaled, so that a paused game does not make the wait endless.
     waited += Engine::Time::UnscaledDeltaTime();
     if (waited > kLoadWaitLimit) break;
   }
-  co_return window.get();
+  // Closed during its load: awaiters get none, as when no window is open.
+  co_return window->IsDestroyed() ? nullptr : window.get();
 }
 
 Async::Task<void> UIModule::WaitForLoad(UIWindow* windowPtr, std::function<void(UIWindow*)> callback) {
   std::shared_ptr<UIWindow> window = windowPtr->shared_from_this();
   double waited = 0;
-  while (!window->IsLoadDone()) {
+  while (!window->IsLoadDone() && !window->IsDestroyed()) {
     co_await Async::NextFrame();
     waited += Engine::Time::UnscaledDeltaTime();
     if (waited > kLoadWaitLimit) break;
   }
-  callback(window.get());
+  if (!window->IsDestroyed()) callback(window.get());
 }
 
-Async::Task<UIWindow*> UIModule::GetUIAsyncAwaitImp(const WindowType& type, Async::CancellationToken token) {
+Async::Task<UIWindow*> UIModule::GetUIAsyncAwaitImp(WindowType type, Async::CancellationToken token) {
   UIWindow* found = GetWindow(type.QualifiedName);
   if (!found) co_return nullptr;
   std::shared_ptr<UIWindow> window = found->shared_from_this();
   double waited = 0;
-  while (!window->IsLoadDone()) {
+  while (!window->IsLoadDone() && !window->IsDestroyed()) {
     co_await Async::NextFrame(token);
     waited += Engine::Time::UnscaledDeltaTime();
     if (waited > kLoadWaitLimit) break;
   }
-  co_return window.get();
+  co_return window->IsDestroyed() ? nullptr : window.get();
 }
 
 void UIModule::OnWindowPrepare(UIWindow& window) {
@@ -217,8 +218,7 @@ void UIModule::HideUI(const WindowType& type) {
   w->CancelHideToCloseTimer();
   w->SetVisible(false);
   w->SetIsHide(true);
-  const WindowType* t = &type;
-  auto close = Core::Action::Owned(*this, [this, t] { CloseUI(*t); });
+  auto close = Core::Action::Owned(*this, [this, t = type] { CloseUI(t); });
   w->HideTimerId = Framework::ModuleSystem::Get<Framework::TimerModule>().AddTimer(
       [close](const std::vector<std::any>&) { close(); }, static_cast<float>(w->HideTimeToClose), false, false);
   if (w->FullScreen()) OnSetWindowVisible();
@@ -241,7 +241,7 @@ void UIModule::CloseAllWithOut(UIWindow* keep) {
 
 void UIModule::CloseAllWithOutType(const WindowType& type) {
   for (size_t i = _uiStack.size(); i-- > 0;) {
-    if (i >= _uiStack.size() || &_uiStack[i]->GetWindowType() == &type) continue;
+    if (i >= _uiStack.size() || _uiStack[i]->GetWindowType().QualifiedName == type.QualifiedName) continue;
     std::shared_ptr<UIWindow> w = _uiStack[i];
     w->InternalDestroy(false);
     Pop(w.get());
@@ -269,9 +269,12 @@ std::vector<UIWindow*> UIModule::Stack() const {
 void UIModule::OnUpdate() {
   if (_uiStack.empty()) return;
   const size_t count = _uiStack.size();
+  // A window's update may release this module (or restart the game): stop at once then.
+  const std::weak_ptr<void> alive = LifeToken();
   for (size_t i = 0; i < _uiStack.size(); ++i) {
-    std::shared_ptr<UIWindow> w = _uiStack[i];  // it may close itself
+    std::shared_ptr<UIWindow> w = _uiStack[i];
     w->InternalUpdate();
+    if (alive.expired()) return;
     if (i + 1 >= _uiStack.size() || _uiStack.size() != count) break;
   }
 }

@@ -8,6 +8,9 @@
 // frame from the bottom of the stack up, stopping for the frame when a window opens or
 // closes another.
 //
+// A closed window is torn down at once and freed at the end of the frame (UIBase.h);
+// awaiting a window that is closed during its load yields none.
+//
 //   UIModule::Instance().ShowUI<FinishUI>();
 //   UIModule::Instance().CloseUI<FinishUI>();
 #pragma once
@@ -54,11 +57,12 @@ class UIModule final : public Singleton<UIModule>, public IUpdate {
   }
   template <class T>
   Async::Task<T*> ShowUIAsyncAwait(UserDataList userDatas = {}) {
-    UIWindow* w = co_await ShowUIAwaitImp(WindowType::Of<T>(), true, std::move(userDatas));
+    auto show = ShowUIAwaitImp(WindowType::Of<T>(), true, std::move(userDatas));
+    UIWindow* w = co_await std::move(show);
     co_return static_cast<T*>(w);
   }
   void ShowUIImp(const WindowType& type, bool isAsync, UserDataList userDatas);
-  Async::Task<UIWindow*> ShowUIAwaitImp(const WindowType& type, bool isAsync, UserDataList userDatas);
+  Async::Task<UIWindow*> ShowUIAwaitImp(WindowType type, bool isAsync, UserDataList userDatas);
 
   template <class T>
   void CloseUI() {
@@ -98,10 +102,11 @@ class UIModule final : public Singleton<UIModule>, public IUpdate {
   }
   template <class T>
   Async::Task<T*> GetUIAsyncAwait(Async::CancellationToken token = {}) {
-    UIWindow* w = co_await GetUIAsyncAwaitImp(WindowType::Of<T>(), std::move(token));
+    auto get = GetUIAsyncAwaitImp(WindowType::Of<T>(), std::move(token));
+    UIWindow* w = co_await std::move(get);
     co_return static_cast<T*>(w);
   }
-  Async::Task<UIWindow*> GetUIAsyncAwaitImp(const WindowType& type, Async::CancellationToken token);
+  Async::Task<UIWindow*> GetUIAsyncAwaitImp(WindowType type, Async::CancellationToken token);
 
   std::shared_ptr<UIWindow> CreateInstance(const WindowType& type);
   template <class T>

@@ -15,6 +15,11 @@ UIWindow* UIWidget::OwnerWindow() const {
   return nullptr;
 }
 
+std::string UIWidget::Describe() const {
+  UIWindow* window = OwnerWindow();
+  return (window ? window->WindowName() + "/" : std::string()) + (_name.empty() ? "widget" : _name);
+}
+
 bool UIWidget::Visible() const {
   Engine::SceneObject* o = rootObject();
   return o && o->ActiveSelf();
@@ -90,22 +95,27 @@ bool UIWidget::CreateByTemplate(UIBase& parent, Engine::SceneObject& templ, Engi
 }
 
 void UIWidget::OnDestroyWidget() {
+  if (_isTornDown) return;
+  _isTornDown = true;
+  ReleaseAtEndOfFrame(shared_from_this());
   if (_parent) _parent->SetUpdateDirty();
   RemoveAllUIEvent();
   auto children = _listChild;
-  for (auto& c : children) {
-    c->OnDispose();
-    c->OnDestroyWidget();
-  }
+  for (auto& c : children) c->TearDown();
   if (Engine::SceneObject* o = rootObject()) Engine::World::Current().Destroy(*o);
+}
+
+void UIWidget::TearDown() {
+  if (_isTornDown) return;
+  OnDispose();
+  OnDestroyWidget();
 }
 
 void UIWidget::Destroy() {
   if (!_parent) return;
   auto keep = shared_from_this();  // the parent's list may hold the last reference
   _parent->RemoveChild(this);
-  OnDispose();
-  OnDestroyWidget();
+  TearDown();
 }
 
 }  // namespace GameLogic

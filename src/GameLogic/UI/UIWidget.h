@@ -14,6 +14,7 @@ class UIWidget : public UIBase, public std::enable_shared_from_this<UIWidget> {
  public:
   const std::string& name() const { return _name; }
   UIType Type() const override { return UIType::Widget; }
+  std::string Describe() const override;
 
   UIWindow* OwnerWindow() const;
   bool Visible() const;
@@ -32,6 +33,8 @@ class UIWidget : public UIBase, public std::enable_shared_from_this<UIWidget> {
   bool CreateBase(Engine::SceneObject* object);
   void RestChildCanvas(UIBase& parent);
   void OnDestroyWidget();
+  // OnDispose then OnDestroyWidget, once; does not detach from the parent element.
+  void TearDown();
   void Destroy();
 
  protected:

@@ -1,7 +1,9 @@
 #include "GameLogic/UI/UIWindow.h"
 
+#include "GameLogic/UI/BrokenFileUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "GameLogic/UI/UIWidget.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/Module.h"
 #include "Platform/Framework/TimerModule.h"
@@ -9,15 +11,26 @@
 #include "Platform/UI/EventSystem.h"
 
 #include <map>
+#include <stdexcept>
 
 namespace GameLogic {
 
 namespace Detail {
-void RegisterWindowType(const WindowType& type) {
+namespace {
+std::map<std::string, const WindowType*>& TypesByName() {
   static std::map<std::string, const WindowType*> byName;
-  byName.emplace(type.QualifiedName, &type);
+  return byName;
 }
+}  // namespace
+void RegisterWindowType(const WindowType& type) { TypesByName().emplace(type.QualifiedName, &type); }
 }  // namespace Detail
+
+const WindowType& WindowType::Named(const std::string& qualifiedName) {
+  auto& types = Detail::TypesByName();
+  auto it = types.find(qualifiedName);
+  if (it == types.end()) throw std::runtime_error("No window type '" + qualifiedName + "' is registered");
+  return *it->second;
+}
 
 UIWindow::~UIWindow() = default;
 
@@ -48,19 +61,57 @@ Async::Task<void> UIWindow::InternalLoad(std::string location, PrepareCallback p
   _prepareCallback = std::move(prepare);
   _userDatas = std::move(userDatas);
   Engine::Transform* parent = UIModule::UIRoot();
-  if (_fromResources) {
-    Handle_Completed(LoadBuiltInLayout(location, parent));
+  Engine::SceneObject* layout = MakeLayout(parent);
+  std::string failure;
+  if (!layout && _fromResources) {
+    layout = LoadBuiltInLayout(location, parent);
+  } else if (!layout) {
+    auto loader = UIModule::Resource;
+    if (!loader) throw UIException("No UI resource loader: window " + _windowName + " cannot load " + location);
+    try {
+      if (isAsync) {
+        auto load = loader->LoadSceneObjectAsync(location, parent, {}, "");
+        Engine::Handle<Engine::SceneObject> loaded = co_await std::move(load);
+        layout = loaded.Get();
+      } else {
+        layout = loader->LoadSceneObject(location, parent, "");
+      }
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }
+  if (!layout) {
+    // The window stays, unloaded, for its awaiters to give up on; the player gets a way on.
+    if (!_isDestroyed) ReportBroken("window " + _windowName + ": layout '" + location + "' " +
+                                    (failure.empty() ? "is missing or broken (the log names the file and the fault)"
+                                                     : "could not be loaded: " + failure));
     co_return;
   }
-  auto loader = UIModule::Resource;
-  if (!loader) throw UIException("No UI resource loader: window " + _windowName + " cannot load " + location);
-  if (isAsync) {
-    auto load = loader->LoadSceneObjectAsync(location, parent, {}, "");
-    Engine::Handle<Engine::SceneObject> layout = co_await std::move(load);
-    Handle_Completed(layout.Get());
-  } else {
-    Handle_Completed(loader->LoadSceneObject(location, parent, ""));
+  try {
+    Handle_Completed(layout);
+  } catch (const std::exception& e) {
+    failure = e.what();
   }
+  if (!failure.empty()) FailSetUp(failure);
+}
+
+void UIWindow::FailSetUp(const std::string& cause) {
+  // A handle left empty by a lookup that found nothing: the lookup is the real cause.
+  const std::string what = _missingControl.empty() ? cause : cause + " (" + _missingControl + ")";
+  Core::Log::Error("Window {} could not be set up: {}", _windowName, what);
+  if (_isDestroyed) return;
+  if (UIModule::IsValid() && UIModule::Instance().GetWindow(_windowName) == this)
+    UIModule::Instance().CloseUI(_type);
+  else
+    InternalDestroy(false);
+  ReportBroken("window " + _windowName + ": " + what);
+}
+
+void UIWindow::ReportBroken(const std::string& what) {
+  // The notice itself never depends on a file; should it fail anyway, the log has it.
+  if (dynamic_cast<BrokenFileUI*>(this)) return;
+  // With the main menu broken there is no menu to go back to.
+  BrokenFileUI::Show(what, _windowName != BrokenFileUI::MenuWindow);
 }
 
 void UIWindow::Handle_Completed(Engine::SceneObject* layout) {
@@ -117,13 +168,13 @@ bool UIWindow::InternalUpdate() {
 }
 
 void UIWindow::InternalDestroy(bool isShutDown) {
+  if (_isTornDown) return;
+  _isTornDown = true;
+  ReleaseAtEndOfFrame(shared_from_this());
   _isCreate = false;
   RemoveAllUIEvent();
   auto children = _listChild;
-  for (auto& c : children) {
-    c->OnDispose();
-    c->OnDestroyWidget();
-  }
+  for (auto& c : children) c->TearDown();
   _prepareCallback = nullptr;
   OnDispose();
   if (Engine::SceneObject* panel = _panel.Get()) Engine::World::Current().Destroy(*panel);

@@ -40,6 +40,9 @@ struct WindowType {
 
   template <class T>
   static const WindowType& Of();
+  // A window class by its qualified name, for code that must not include the class (the
+  // build run and the entry open screens this way); throws when none is registered.
+  static const WindowType& Named(const std::string& qualifiedName);
 };
 
 class UIWindow : public UIBase, public std::enable_shared_from_this<UIWindow> {
@@ -62,19 +65,29 @@ class UIWindow : public UIBase, public std::enable_shared_from_this<UIWindow> {
   bool IsDestroyed() const { return _isDestroyed; }
   bool IsHide() const { return _isHide; }
   void SetIsHide(bool v) { _isHide = v; }
-  const WindowType& GetWindowType() const { return *_type; }
-  void SetWindowType(const WindowType& type) { _type = &type; }
+  // Held by value: a type copied by a caller may go out of scope while the window lives.
+  const WindowType& GetWindowType() const { return _type; }
+  void SetWindowType(const WindowType& type) { _type = type; }
 
   UI::Canvas* WindowCanvas() const;
   UI::Raycaster* Raycaster() const;
   UIType Type() const override { return UIType::Window; }
+  std::string Describe() const override { return _windowName; }
   Engine::SceneObject* rootObject() const override { return _panel.Get(); }
   Engine::Transform* rootTransform() const override;
   UI::RectTransform* rootRect() const override;
 
+  // A window whose layout is built by code rather than read from a file answers it here
+  // (made under `parent`); the others answer nullptr.
+  virtual Engine::SceneObject* MakeLayout(Engine::Transform* parent) { return nullptr; }
+
   // Loading and binding.
   Async::Task<void> InternalLoad(std::string location, PrepareCallback prepare, bool isAsync, UserDataList userDatas);
   void Handle_Completed(Engine::SceneObject* layout);
+  // Set-up that threw: logged naming the window, and the window is closed, not left half-built.
+  void FailSetUp(const std::string& what);
+  // Shows the broken-file notice for this window.
+  void ReportBroken(const std::string& what);
   void TryInvoke(PrepareCallback prepare, UserDataList userDatas);
   void InternalCreate();
   void InternalRefresh() { OnRefresh(); }
@@ -108,7 +121,7 @@ class UIWindow : public UIBase, public std::enable_shared_from_this<UIWindow> {
   bool _isLoadDone = false;
   bool _isDestroyed = false;
   bool _isHide = false;
-  const WindowType* _type = nullptr;
+  WindowType _type;
 };
 
 namespace Detail {

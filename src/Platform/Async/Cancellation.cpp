@@ -9,9 +9,9 @@ namespace Async {
 void Detail::CancellationState::Cancel() {
   if (Cancelled) return;
   Cancelled = true;
-  auto callbacks = std::move(Callbacks);
-  Callbacks.clear();
-  for (auto& [id, fn] : callbacks) fn();
+  // Once: a callback registered from here on runs at once (see Register).
+  Callbacks.Dispatch([](const std::function<void()>& fn) { fn(); });
+  Callbacks.Clear();
 }
 
 uint32_t CancellationToken::Register(std::function<void()> callback) const {
@@ -20,14 +20,12 @@ uint32_t CancellationToken::Register(std::function<void()> callback) const {
     callback();
     return 0;
   }
-  uint32_t id = _state->NextId++;
-  _state->Callbacks.emplace_back(id, std::move(callback));
-  return id;
+  return _state->Callbacks.AddNumbered(std::move(callback));
 }
 
 void CancellationToken::Unregister(uint32_t id) const {
   if (!_state || id == 0) return;
-  std::erase_if(_state->Callbacks, [id](const auto& p) { return p.first == id; });
+  _state->Callbacks.RemoveNumbered(id);
 }
 
 CancellationToken CancelOnDestroy(Engine::SceneObject& object) {

@@ -3,6 +3,8 @@
 // to a scene object is cancelled when the object is freed.
 #pragma once
 
+#include "Platform/Core/ListenerList.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,8 +25,7 @@ class OperationCanceledError : public std::runtime_error {
 namespace Detail {
 struct CancellationState {
   bool Cancelled = false;
-  uint32_t NextId = 1;
-  std::vector<std::pair<uint32_t, std::function<void()>>> Callbacks;
+  Core::ListenerList<std::function<void()>> Callbacks;
   void Cancel();
 };
 }  // namespace Detail

@@ -1,10 +1,14 @@
 #include "Platform/Core/Log.h"
 
+#include "Platform/Core/ListenerList.h"
+
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,8 +23,7 @@ struct LogState {
   std::shared_ptr<spdlog::sinks::sink> fileSink;
   std::shared_ptr<spdlog::logger> logger;
   LogLevel level = LogLevel::Debug;
-  std::vector<std::pair<uint32_t, Log::Listener>> listeners;
-  uint32_t nextListenerId = 1;
+  ListenerList<Log::Listener> listeners;
   int delivering = 0;
 
   LogState() {
@@ -100,6 +103,10 @@ void Log::InitFile(const std::string& dataDir) {
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::path(dataDir) / "logs";
   std::filesystem::create_directories(dir, ec);
+  // The log is the user's data too: private folder, private file (made before the sink opens it).
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  const std::string logFile = (dir / "towerstack.log").string();
+  if (int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
   try {
     // 5 files of 2 MiB: enough for a long session, bounded on a phone.
     auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dir / "towerstack.log").string(), 2 * 1024 * 1024, 5);
@@ -132,18 +139,16 @@ void Log::Write(LogLevel level, std::string_view message, LogType type, std::str
   } else {
     s.logger->log(ToSpd(level), "{}\n{}", message, stack);
   }
-  if (s.delivering > 0 || s.listeners.empty()) return;
+  if (s.delivering > 0 || s.listeners.Empty()) return;
   LogEntry entry{std::string(message), std::string(stack), type, level};
   ++s.delivering;
-  // Copy: a listener may unsubscribe itself or others.
-  auto listeners = s.listeners;
-  for (auto& [id, fn] : listeners) {
+  s.listeners.Dispatch([&entry](const Log::Listener& fn) {
     try {
       fn(entry);
     } catch (...) {
       // A broken subscriber must not break logging.
     }
-  }
+  });
   --s.delivering;
 }
 
@@ -173,16 +178,10 @@ void Log::Exception(const std::exception& error, std::string_view context) {
   Write(LogLevel::Error, message, LogType::Exception, DescribeException(error));
 }
 
-uint32_t Log::Subscribe(Listener listener) {
-  auto& s = State();
-  uint32_t id = s.nextListenerId++;
-  s.listeners.emplace_back(id, std::move(listener));
-  return id;
-}
+uint32_t Log::Subscribe(Listener listener) { return State().listeners.AddNumbered(std::move(listener)); }
 
 void Log::Unsubscribe(uint32_t id) {
-  auto& v = State().listeners;
-  std::erase_if(v, [id](const auto& p) { return p.first == id; });
+  State().listeners.RemoveNumbered(id);
 }
 
 }  // namespace Core

@@ -8,12 +8,14 @@
 namespace Core {
 
 std::string DefaultDataDirectory();
-// Creates the folder when missing; returns false (and logs) when it cannot.
+// Creates the folder when missing (the folders it makes 0700); returns false (and logs)
+// when it cannot, or when the folder cannot be written.
 bool EnsureDirectory(const std::string& path);
 // Folder of the running program (for built-in resources beside it).
 std::string ProgramDirectory();
-// Renames a damaged file to "<path>.corrupt-<YYYYmmdd-HHMMSS>" so a fresh one can take its
-// place; the new name, or nullopt (with `error` set) when the rename failed.
+// Renames a damaged file to "<path>.corrupt-<YYYYmmdd-HHMMSS.mmm>" (with "-2", "-3" … when
+// that is taken) so a fresh one can take its place; the new name, or nullopt (with `error`
+// set) when the rename failed.
 std::optional<std::string> MoveAsideCorrupt(const std::string& path, std::string* error = nullptr);
 
 }  // namespace Core

@@ -1,7 +1,7 @@
 #include "Platform/Core/StoredSettings.h"
 
 #include "Platform/Core/Log.h"
-#include "Platform/Core/Paths.h"
+#include "Platform/Core/SqliteFile.h"
 
 #include <sqlite3.h>
 
@@ -27,54 +27,34 @@ StoredSettings& StoredSettings::Shared() {
   return shared;
 }
 
-bool StoredSettings::OpenDatabase(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    if (_db) sqlite3_close(_db);
-    _db = nullptr;
-    return false;
-  }
-  sqlite3_busy_timeout(_db, 2000);
-  // The schema check reads the header, so a file that is not a database fails here.
-  return Exec(_db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value)") && LoadAll();
-}
-
 bool StoredSettings::Open(const std::string& path) {
   Close();
   _values.clear();
   _dirty.clear();
   _clearAll = false;
   _path = path;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (OpenDatabase(path)) return true;
-
-  if (_db) {
-    sqlite3_close(_db);
-    _db = nullptr;
-  }
-  _values.clear();
-  if (std::filesystem::exists(path, ec)) {
-    std::string why;
-    auto aside = MoveAsideCorrupt(path, &why);
-    if (!aside) {
-      Log::Error("Stored settings {} are unreadable and could not be moved aside: {}", path, why);
-      return false;
-    }
-    Log::Warning("Stored settings {} were not a valid database; moved aside as {} and started afresh", path, *aside);
-    if (OpenDatabase(path)) return true;
-  }
-  Log::Error("Cannot open stored settings at {}; settings will not persist", path);
-  if (_db) sqlite3_close(_db);
-  _db = nullptr;
-  return false;
+  OpenedDatabase opened = OpenDatabaseRecovering(path, "Stored settings", [this](sqlite3* db) {
+    _values.clear();
+    int rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value)", nullptr,
+                          nullptr, nullptr);
+    return rc == SQLITE_OK ? LoadAll(db) : rc;
+  });
+  _db = opened.Db;
+  return true;
 }
 
-bool StoredSettings::LoadAll() {
+int StoredSettings::LoadAll(sqlite3* db) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(_db, "SELECT key, value FROM settings", -1, &stmt, nullptr) != SQLITE_OK) return false;
-  int rc;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const unsigned char* keyText = sqlite3_column_text(stmt, 0);
+    if (!keyText) {
+      // A file written by something else may lack the NOT NULL; the row has no name to read by.
+      Log::Warning("Stored settings {}: skipped a row without a key", _path);
+      continue;
+    }
+    std::string key(reinterpret_cast<const char*>(keyText), static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
     switch (sqlite3_column_type(stmt, 1)) {
       case SQLITE_INTEGER: _values[key] = static_cast<int64_t>(sqlite3_column_int64(stmt, 1)); break;
       case SQLITE_FLOAT: _values[key] = sqlite3_column_double(stmt, 1); break;
@@ -85,7 +65,7 @@ bool StoredSettings::LoadAll() {
     }
   }
   sqlite3_finalize(stmt);
-  return rc == SQLITE_DONE;
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 void StoredSettings::Close() {

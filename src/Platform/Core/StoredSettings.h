@@ -1,8 +1,8 @@
 // Stored settings: a typed key-value store (int, float, string) kept in SQLite.
 // Values are read into memory on Open; Set/Delete change memory and Save writes the
-// changes in one transaction (the program saves at exit too). A file that is not a
-// valid database is moved aside as "<name>.corrupt-<timestamp>" and a fresh store is
-// created, with a Warning. Main thread only.
+// changes in one transaction (the program saves at exit too). A damaged database is moved
+// aside and a fresh store created, with a Warning; any other unusable file is an error
+// (SqliteFile.h). A row without a key is skipped with a Warning. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,8 @@ class StoredSettings {
   StoredSettings& operator=(const StoredSettings&) = delete;
 
   // Opens (or creates) the store at `path`; unsaved changes of a previous file are saved first.
-  // Returns false when no file could be used; the store then lives in memory only.
+  // Returns true; throws DatabaseError naming the path when the file cannot be used (the
+  // store then lives in memory only).
   bool Open(const std::string& path);
   void Close();
   const std::string& Path() const { return _path; }
@@ -51,8 +52,8 @@ class StoredSettings {
   static StoredSettings& Shared();
 
  private:
-  bool OpenDatabase(const std::string& path);
-  bool LoadAll();
+  // An SQLite result code.
+  int LoadAll(sqlite3* db);
   void Set(const std::string& key, Value value);
 
   sqlite3* _db = nullptr;

@@ -40,32 +40,17 @@ Application& Application::Current() {
 void Application::RequestStopFromSignal() { _signalStop = true; }
 
 Application::HookId Application::AddHook(FramePhase phase, std::function<void()> hook, int order) {
-  auto& list = _hooks[static_cast<int>(phase)];
-  Hook h{_nextHookId++, order, std::move(hook)};
-  auto pos = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& x) { return o < x.Order; });
-  list.insert(pos, std::move(h));
-  return _nextHookId - 1;
+  const HookId id = _nextHookId++;
+  _hooks[static_cast<int>(phase)].Add(Core::CallbackId{0, id}, std::move(hook), order);
+  return id;
 }
 
 void Application::RemoveHook(HookId id) {
-  for (auto& list : _hooks) {
-    for (auto& h : list)
-      if (h.Id == id) h.Fn = nullptr;  // swept after the phase runs
-  }
+  for (auto& list : _hooks) list.Remove(Core::CallbackId{0, id});
 }
 
 void Application::RunHooks(FramePhase phase) {
-  auto& list = _hooks[static_cast<int>(phase)];
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!list[i].Fn) continue;
-    auto fn = list[i].Fn;  // a hook may add hooks, which reallocates the list
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      Core::Log::Exception(e, "frame hook");
-    }
-  }
-  std::erase_if(list, [](const Hook& h) { return !h.Fn; });
+  _hooks[static_cast<int>(phase)].Dispatch([](const std::function<void()>& fn) { fn(); }, "frame hook");
 }
 
 void Application::FixedSteps() {
@@ -141,28 +126,18 @@ void Application::Quit(int exitCode) {
 }
 
 Application::HookId Application::AddQuitListener(std::function<void()> listener) {
-  _quitListeners.push_back({_nextHookId++, 0, std::move(listener)});
-  return _nextHookId - 1;
+  const HookId id = _nextHookId++;
+  _quitListeners.Add(Core::CallbackId{0, id}, std::move(listener));
+  return id;
 }
 
-void Application::RemoveQuitListener(HookId id) {
-  for (auto& h : _quitListeners)
-    if (h.Id == id) h.Fn = nullptr;
-}
+void Application::RemoveQuitListener(HookId id) { _quitListeners.Remove(Core::CallbackId{0, id}); }
 
 void Application::Shutdown() {
   if (_shutDown) return;
   _shutDown = true;
-  for (size_t i = 0; i < _quitListeners.size(); ++i) {
-    auto fn = _quitListeners[i].Fn;
-    if (!fn) continue;
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      Core::Log::Exception(e, "application-exit listener");
-    }
-  }
-  _quitListeners.clear();
+  _quitListeners.Dispatch([](const std::function<void()>& fn) { fn(); }, "application-exit listener");
+  _quitListeners.Clear();
   Core::StoredSettings::Shared().Save();
   if (_world) _world->DestroyAll();
 }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "Platform/Engine/World.h"
+#include "Platform/Core/ListenerList.h"
 
 #include <any>
 #include <atomic>
@@ -64,7 +65,8 @@ class Application {
   const ApplicationOptions& Options() const { return _options; }
   World& GetWorld() { return *_world; }
 
-  // Hooks run at their phase in ascending `order`, then registration order.
+  // Hooks run at their phase in ascending `order`, then registration order; adds and
+  // removes while a phase runs follow Core::ListenerList's rule.
   using HookId = uint32_t;
   HookId AddHook(FramePhase phase, std::function<void()> hook, int order = 0);
   void RemoveHook(HookId id);
@@ -111,11 +113,6 @@ class Application {
   void RunHooks(FramePhase phase);
   void FixedSteps();
 
-  struct Hook {
-    HookId Id;
-    int Order;
-    std::function<void()> Fn;
-  };
   struct ServiceSlot {
     std::shared_ptr<void> Holder;
     void* Ptr;
@@ -127,8 +124,8 @@ class Application {
 
   ApplicationOptions _options;
   std::unique_ptr<World> _world;
-  std::vector<Hook> _hooks[static_cast<int>(FramePhase::Count)];
-  std::vector<Hook> _quitListeners;
+  Core::ListenerList<std::function<void()>> _hooks[static_cast<int>(FramePhase::Count)];
+  Core::ListenerList<std::function<void()>> _quitListeners;
   HookId _nextHookId = 1;
   std::vector<ServiceSlot> _services;
   std::map<std::type_index, size_t> _serviceIndex;

@@ -4,9 +4,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 namespace Engine {
 
 using nlohmann::json;
+
+bool JsonIsFloat(const json& v) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+std::optional<int> JsonInt(const json& v) {
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (u <= static_cast<uint64_t>(INT_MAX)) return static_cast<int>(u);
+  } else if (v.is_number_integer()) {
+    const int64_t i = v.get<int64_t>();
+    if (i >= INT_MIN && i <= INT_MAX) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
 
 LoadError::LoadError(std::string file, std::string jsonPath, std::string expected)
     : std::runtime_error(file + ": at " + (jsonPath.empty() ? "/" : jsonPath) + ": expected " + expected),
@@ -38,6 +59,7 @@ float FieldReader::Float(const std::string& key, float fallback) {
   const json* v = Get(key);
   if (!v) return fallback;
   if (!v->is_number()) Fail(key, "a number");
+  if (!JsonIsFloat(*v)) Fail(key, "a finite number within float range");
   return v->get<float>();
 }
 
@@ -45,7 +67,9 @@ int FieldReader::Int(const std::string& key, int fallback) {
   const json* v = Get(key);
   if (!v) return fallback;
   if (!v->is_number_integer()) Fail(key, "an integer");
-  return v->get<int>();
+  std::optional<int> i = JsonInt(*v);
+  if (!i) Fail(key, "an integer from -2147483648 to 2147483647");
+  return *i;
 }
 
 bool FieldReader::Bool(const std::string& key, bool fallback) {
@@ -65,8 +89,9 @@ std::string FieldReader::String(const std::string& key, const std::string& fallb
 namespace {
 bool NumberArray(const json& v, size_t minSize, size_t maxSize) {
   if (!v.is_array() || v.size() < minSize || v.size() > maxSize) return false;
+  // Finite and within float range: 1e39 read as a float would be infinite.
   for (auto& e : v)
-    if (!e.is_number()) return false;
+    if (!JsonIsFloat(e)) return false;
   return true;
 }
 }  // namespace

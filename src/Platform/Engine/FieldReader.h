@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,10 @@ namespace Engine {
 class SceneObject;
 class Transform;
 class Assets;
+
+// A JSON number a float holds (finite, within float's range); an integer an int holds.
+bool JsonIsFloat(const nlohmann::json& value);
+std::optional<int> JsonInt(const nlohmann::json& value);
 
 class LoadError : public std::runtime_error {
  public:
@@ -41,6 +46,8 @@ struct LoadContext {
   // Resolves a path inside the file being loaded (after every object exists).
   std::vector<std::function<void()>> PendingRefs;
   std::function<SceneObject*(const std::string& path)> ResolvePath;
+  // Levels of "children" above the node being built.
+  int ChildDepth = 0;
 };
 
 class FieldReader {

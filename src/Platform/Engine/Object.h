@@ -105,7 +105,10 @@ class Handle {
  private:
   T& Checked() const {
     T* p = Get();
-    if (!p) throw MissingReferenceError("The object behind this handle has been destroyed");
+    if (!p) {
+      if (_id.IsNull()) throw MissingReferenceError("This handle was never set to an object");
+      throw MissingReferenceError("The object behind this handle has been destroyed");
+    }
     return *p;
   }
 

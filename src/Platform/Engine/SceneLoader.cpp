@@ -9,16 +9,52 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 
 namespace Engine {
 
 using nlohmann::json;
 
+namespace {
+// Object nodes nest through "children"; anything deeper is a broken or hostile file, and
+// the builders recurse.
+constexpr int kMaxChildNesting = 64;
+// Arrays and objects of any kind (each child level is two: the node and its list).
+constexpr int kMaxJsonDepth = 4 * kMaxChildNesting;
+
+// The byte where the nesting first goes deeper than `limit`, if it does.
+std::optional<size_t> TooDeepAt(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 std::shared_ptr<json> SceneLoader::Parse(const std::string& text, const std::string& file) {
+  if (auto at = TooDeepAt(text, kMaxJsonDepth))
+    throw LoadError(file, "", "at most " + std::to_string(kMaxJsonDepth) + " nested arrays and objects (deeper at byte " +
+                                  std::to_string(*at) + ")");
   try {
     return std::make_shared<json>(json::parse(text));
   } catch (const json::parse_error& e) {
     throw LoadError(file, "", "valid JSON (syntax error at byte " + std::to_string(e.byte) + ")");
+  } catch (const json::exception& e) {
+    // 1e400 and the like: a number no double holds.
+    throw LoadError(file, "", "valid JSON with numbers in range (" + std::string(e.what()) + ")");
   }
 }
 
@@ -117,8 +153,11 @@ SceneObject& SceneLoader::CreateNode(const std::shared_ptr<const json>& document
     fields.Skip("children");
     const json& kids = node["children"];
     if (!kids.is_array()) fields.Fail("children", "an array of object nodes");
+    if (!kids.empty() && ++ctx.ChildDepth > kMaxChildNesting)
+      fields.Fail("children", "at most " + std::to_string(kMaxChildNesting) + " levels of nested children");
     for (size_t i = 0; i < kids.size(); ++i)
       CreateNode(document, kids[i], jsonPath + "/children/" + std::to_string(i), &t, scene, ctx, made);
+    if (!kids.empty()) --ctx.ChildDepth;
   }
   fields.CheckAllRead();
   return obj;

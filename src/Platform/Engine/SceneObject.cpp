@@ -86,14 +86,10 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8
 }
 
 uint32_t SceneObject::AddDestroyListener(std::function<void()> listener) {
-  uint32_t id = _nextListenerId++;
-  _destroyListeners.emplace_back(id, std::move(listener));
-  return id;
+  return _destroyListeners.AddNumbered(std::move(listener));
 }
 
-void SceneObject::RemoveDestroyListener(uint32_t id) {
-  std::erase_if(_destroyListeners, [id](const auto& p) { return p.first == id; });
-}
+void SceneObject::RemoveDestroyListener(uint32_t id) { _destroyListeners.RemoveNumbered(id); }
 
 void SceneObject::LeaveSceneRoots() {
   if (!_scene) return;

@@ -5,6 +5,7 @@
 
 #include "Platform/Engine/Component.h"
 #include "Platform/Engine/Transform.h"
+#include "Platform/Core/ListenerList.h"
 
 #include <cstdint>
 #include <functional>
@@ -99,8 +100,7 @@ class SceneObject final : public Object {
   std::vector<std::unique_ptr<Component>> _components;
   Scene* _scene = nullptr;  // meaningful for roots
   size_t _worldIndex = 0;
-  std::vector<std::pair<uint32_t, std::function<void()>>> _destroyListeners;
-  uint32_t _nextListenerId = 1;
+  Core::ListenerList<std::function<void()>> _destroyListeners;
   Source _source;
 };
 

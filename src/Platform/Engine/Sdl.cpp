@@ -32,19 +32,12 @@ bool SdlSystem::Require(uint32_t subsystems, bool logFailure) {
   return true;
 }
 
-uint32_t SdlSystem::AddEventListener(EventListener listener) {
-  uint32_t id = _nextId++;
-  _listeners.emplace_back(id, std::move(listener));
-  return id;
-}
+uint32_t SdlSystem::AddEventListener(EventListener listener) { return _listeners.AddNumbered(std::move(listener)); }
 
-void SdlSystem::RemoveEventListener(uint32_t id) {
-  std::erase_if(_listeners, [id](const auto& p) { return p.first == id; });
-}
+void SdlSystem::RemoveEventListener(uint32_t id) { _listeners.RemoveNumbered(id); }
 
 void SdlSystem::Dispatch(const SDL_Event& event) {
-  auto listeners = _listeners;  // a listener may remove itself
-  for (auto& [id, fn] : listeners) fn(event);
+  _listeners.Dispatch([&event](const EventListener& fn) { fn(event); });
 }
 
 void SdlSystem::Pump() {

@@ -6,6 +6,8 @@
 // device polls on its own.
 #pragma once
 
+#include "Platform/Core/ListenerList.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -37,8 +39,7 @@ class SdlSystem {
 
   uint32_t _initialised = 0;
   uint32_t _hook = 0;
-  uint32_t _nextId = 1;
-  std::vector<std::pair<uint32_t, EventListener>> _listeners;
+  Core::ListenerList<EventListener> _listeners;
 };
 
 }  // namespace Engine

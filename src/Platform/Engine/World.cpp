@@ -26,6 +26,15 @@ class EmptyAssetSource final : public AssetSource {
   std::vector<std::string> AddressesWithTag(const std::string&) const override { return {}; }
   std::vector<std::string> AllAddresses() const override { return {}; }
 };
+// A component's callback during destruction: a throw is logged and the teardown goes on.
+void CallGuarded(Component& c, void (Component::*callback)(), const char* name) {
+  try {
+    (c.*callback)();
+  } catch (const std::exception& e) {
+    Core::Log::Exception(e, std::string(name) + " of " + c.TypeName());
+  }
+}
+
 }  // namespace
 
 World::World() {
@@ -183,19 +192,9 @@ void World::FreeComponent(Component& c) {
   c._destroying = true;
   if (c._enabledState) {
     c._enabledState = false;
-    try {
-      c.OnDisable();
-    } catch (const std::exception& e) {
-      Core::Log::Exception(e, "OnDisable of " + c.TypeName());
-    }
+    CallGuarded(c, &Component::OnDisable, "OnDisable");
   }
-  if (h && c._awoken) {
-    try {
-      c.OnDestroy();
-    } catch (const std::exception& e) {
-      Core::Log::Exception(e, "OnDestroy of " + c.TypeName());
-    }
-  }
+  if (h && c._awoken) CallGuarded(c, &Component::OnDestroy, "OnDestroy");
   if (!h) return;
   UnregisterComponent(c);
   auto& comps = owner._components;
@@ -226,11 +225,7 @@ void World::DestroyImmediate(SceneObject& object) {
       Component& c = *o->_components[i];
       if (c._enabledState) {
         c._enabledState = false;
-        try {
-          c.OnDisable();
-        } catch (const std::exception& e) {
-          Core::Log::Exception(e, "OnDisable of " + c.TypeName());
-        }
+        CallGuarded(c, &Component::OnDisable, "OnDisable");
       }
     }
   }
@@ -240,22 +235,13 @@ void World::DestroyImmediate(SceneObject& object) {
     if (!o->_loading) {
       for (size_t i = 0; i < o->_components.size(); ++i) {
         Component& c = *o->_components[i];
-        if (!c._awoken) continue;
-        try {
-          c.OnDestroy();
-        } catch (const std::exception& e) {
-          Core::Log::Exception(e, "OnDestroy of " + c.TypeName());
-        }
+        if (c._awoken) CallGuarded(c, &Component::OnDestroy, "OnDestroy");
       }
     }
-    auto listeners = std::move(o->_destroyListeners);
-    for (auto& [id, fn] : listeners) {
-      try {
-        fn();
-      } catch (const std::exception& e) {
-        Core::Log::Exception(e, "destroy listener of '" + o->Name() + "'");
-      }
-    }
+    // Once: listeners added from here on are dropped with the object.
+    const std::string context = "destroy listener of '" + o->Name() + "'";
+    o->_destroyListeners.Dispatch([](const std::function<void()>& fn) { fn(); }, context);
+    o->_destroyListeners.Clear();
   }
   // Free children before parents.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
@@ -263,7 +249,6 @@ void World::DestroyImmediate(SceneObject& object) {
 }
 
 void World::FreeObject(SceneObject& o) {
-  for (auto& [id, fn] : _freedListeners) fn(o);
   Transform& t = *o._transform;
   // Orphan any children still attached (they were freed already unless moved away).
   for (Transform* c : t._children) c->_parent = nullptr;
@@ -387,12 +372,6 @@ Scene& World::LoadSceneNow(const std::string& name) {
 
 void World::RequestSceneLoad(const std::string& name, SceneLoadCallback callback) {
   _sceneLoads.push_back({name, std::move(callback)});
-}
-
-uint32_t World::AddObjectFreedListener(std::function<void(SceneObject&)> listener) {
-  uint32_t id = _nextListenerId++;
-  _freedListeners.emplace_back(id, std::move(listener));
-  return id;
 }
 
 void World::EndOfFrame() {

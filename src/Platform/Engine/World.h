@@ -119,9 +119,6 @@ class World {
   // Frees everything (application exit).
   void DestroyAll();
 
-  // Called whenever an object is freed, before its memory goes (renderers drop caches).
-  uint32_t AddObjectFreedListener(std::function<void(SceneObject&)> listener);
-
  private:
   friend class SceneObject;
   friend class Component;
@@ -158,9 +155,7 @@ class World {
     SceneLoadCallback Callback;
   };
   std::vector<SceneLoadRequest> _sceneLoads;
-  std::vector<std::pair<uint32_t, std::function<void(SceneObject&)>>> _freedListeners;
   std::map<std::string, Handle<SceneObject>> _templates;
-  uint32_t _nextListenerId = 1;
 
   std::shared_ptr<AssetSource> _assetSource;
   std::unique_ptr<Assets> _assets;

@@ -1,7 +1,10 @@
 // One-shot and looping timers on scaled or unscaled game time, updated at the start of
-// the Framework phase. Ids are positive and never reused within a run.
+// the Framework phase. Ids are positive and never reused within a run. A timer added by
+// a handler starts counting next frame; one removed by a handler does not fire again
+// (Core::ListenerList's rule).
 #pragma once
 
+#include "Platform/Core/ListenerList.h"
 #include "Platform/Framework/Module.h"
 
 #include <any>
@@ -37,11 +40,11 @@ class TimerModule final : public Module {
     bool Loop;
     bool Unscaled;
     std::vector<std::any> Args;
-    bool Removed = false;
   };
-  std::vector<Timer> _timers;
+  static Core::CallbackId Key(int id) { return {0, static_cast<uint64_t>(id)}; }
+
+  Core::ListenerList<Timer> _timers;
   int _nextId = 1;
-  bool _updating = false;
 };
 
 }  // namespace Framework

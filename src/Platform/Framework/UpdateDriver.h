@@ -1,11 +1,11 @@
 // The update driver: per-frame, fixed-step and late listeners, and the
 // application-exit listeners. Per-frame listeners run at the Framework phase in
 // registration order (the gameplay controllers rely on it: group rise, crane swing,
-// tower sway, then the build run's tick). Listeners are keyed by delegate identity and
-// may be added or removed while the driver is calling them.
+// tower sway, then the build run's tick). Listeners are keyed by delegate identity;
+// adds and removes while the driver is calling them follow Core::ListenerList's rule.
 #pragma once
 
-#include "Platform/Core/Delegate.h"
+#include "Platform/Core/ListenerList.h"
 #include "Platform/Framework/Module.h"
 
 #include <vector>
@@ -21,29 +21,18 @@ class UpdateDriver final : public Module {
   void Update(float elapseSeconds, float realElapseSeconds) override;
   void Shutdown() override;
 
-  void AddUpdateListener(Core::Action listener) { Add(_update, std::move(listener)); }
-  void RemoveUpdateListener(const Core::Action& listener) { Remove(_update, listener); }
-  void AddFixedUpdateListener(Core::Action listener) { Add(_fixed, std::move(listener)); }
-  void RemoveFixedUpdateListener(const Core::Action& listener) { Remove(_fixed, listener); }
-  void AddLateUpdateListener(Core::Action listener) { Add(_late, std::move(listener)); }
-  void RemoveLateUpdateListener(const Core::Action& listener) { Remove(_late, listener); }
+  void AddUpdateListener(Core::Action listener) { _update.Add(std::move(listener)); }
+  void RemoveUpdateListener(const Core::Action& listener) { _update.Remove(listener); }
+  void AddFixedUpdateListener(Core::Action listener) { _fixed.Add(std::move(listener)); }
+  void RemoveFixedUpdateListener(const Core::Action& listener) { _fixed.Remove(listener); }
+  void AddLateUpdateListener(Core::Action listener) { _late.Add(std::move(listener)); }
+  void RemoveLateUpdateListener(const Core::Action& listener) { _late.Remove(listener); }
   // Application exit, in registration order.
-  void AddDestroyListener(Core::Action listener) { Add(_destroy, std::move(listener)); }
-  void RemoveDestroyListener(const Core::Action& listener) { Remove(_destroy, listener); }
-
-  size_t UpdateListenerCount() const;
+  void AddDestroyListener(Core::Action listener) { _destroy.Add(std::move(listener)); }
+  void RemoveDestroyListener(const Core::Action& listener) { _destroy.Remove(listener); }
 
  private:
-  struct List {
-    std::vector<Core::Action> Items;
-    std::vector<bool> Removed;
-    int Depth = 0;
-  };
-  static void Add(List& list, Core::Action listener);
-  static void Remove(List& list, const Core::Action& listener);
-  static void Run(List& list);
-
-  List _update, _fixed, _late, _destroy;
+  Core::DelegateList<> _update, _fixed, _late, _destroy;
   uint32_t _fixedHook = 0, _lateHook = 0;
   bool _destroyed = false;
 };

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace Packages {
 
@@ -51,6 +52,9 @@ bool PackageConfig::MergeFile(const std::string& path) {
     // Not quoted: the file also holds the store SDK's secrets.
     Core::Log::Warning("{}: not valid JSON (at byte {}); its settings are ignored", path, e.byte);
     return false;
+  } catch (const nlohmann::json::exception&) {
+    // A number no double holds (1e400), as the store settings of the same file answer it.
+    throw std::runtime_error(path + ": a number is out of range");
   }
   if (!doc.is_object()) return true;
   auto bad = [&path](const char* key, const char* want) {

@@ -1,8 +1,9 @@
 #include "Platform/StoreSdk/LocalStore.h"
 
 #include "Platform/Core/Log.h"
-#include "Platform/Core/Paths.h"
 #include "Platform/Core/Sha256.h"
+#include "Platform/Core/SqliteFile.h"
+#include "Platform/Engine/Web/WebImageRequest.h"
 
 #include <sqlite3.h>
 
@@ -103,39 +104,18 @@ std::string RandomHex(size_t bytes) {
 }
 
 LocalStore::LocalStore(std::string path) : _path(std::move(path)) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), ec);
-  if (OpenDatabase()) return;
-  if (std::filesystem::exists(_path, ec)) {
-    if (auto aside = Core::MoveAsideCorrupt(_path)) {
-      Core::Log::Warning("Store data {} was not a valid database; moved aside as {} and started afresh", _path, *aside);
-      if (OpenDatabase()) return;
-    }
+  try {
+    _db = Core::OpenDatabaseRecovering(_path, "Store data", [](sqlite3* db) {
+            int rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+            return rc == SQLITE_OK ? sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) : rc;
+          }).Db;
+  } catch (const Core::DatabaseError& e) {
+    throw SdkError(ResultCode::StorageError, e.what());
   }
-  throw SdkError(ResultCode::StorageError, "cannot open the local store at " + _path);
 }
 
 LocalStore::~LocalStore() {
   if (_db) sqlite3_close(_db);
-}
-
-bool LocalStore::OpenDatabase() {
-  if (_db) sqlite3_close(_db);
-  _db = nullptr;
-  if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    if (_db) sqlite3_close(_db);
-    _db = nullptr;
-    return false;
-  }
-  sqlite3_busy_timeout(_db, 2000);
-  // The schema reads the header, so a file that is not a database fails here.
-  if (sqlite3_exec(_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    sqlite3_close(_db);
-    _db = nullptr;
-    return false;
-  }
-  return true;
 }
 
 bool LocalStore::InTransaction() const { return _db && !sqlite3_get_autocommit(_db); }
@@ -170,7 +150,9 @@ bool LocalStore::IsRegisteredBoard(const std::string& clientId, const std::strin
 }
 
 Account LocalStore::FindOrCreateAccount(const std::string& clientId, const std::string& name,
-                                        const std::string& avatar) {
+                                        const std::string& avatarUrl) {
+  // Credentials in a URL are never kept.
+  const std::string avatar = Engine::WithoutUserInfo(avatarUrl);
   Account account;
   Transaction([&] {
     Statement find(_db, "SELECT union_id, email FROM accounts WHERE name = ?1");

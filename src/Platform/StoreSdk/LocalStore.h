@@ -72,7 +72,6 @@ class LocalStore {
   }
 
  private:
-  bool OpenDatabase();
   bool InTransaction() const;
   void Exec(const char* sql) const;
   std::string OpenIdFor(const std::string& clientId, const std::string& unionId) const;

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
+#include "Platform/Engine/FieldReader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -153,13 +154,21 @@ bool SdkConfig::MergeFile(const std::string& path) {
     Core::Log::Warning("{}: cannot be read", path);
     return false;
   }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return MergeText(text, path);
+}
+
+bool SdkConfig::MergeText(const std::string& text, const std::string& path) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(in);
+    doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     // The parser's text quotes the bytes it read, which may be the client token.
     Core::Log::Warning("{}: not valid JSON (at byte {}); its settings are ignored", path, e.byte);
     return false;
+  } catch (const nlohmann::json::exception&) {
+    // A number no double holds (1e400): the file says something the game cannot read.
+    throw std::runtime_error(path + ": a number is out of range");
   }
   if (!doc.is_object() || !doc.contains("storeSdk")) return true;
   const auto& sdk = doc["storeSdk"];
@@ -186,11 +195,12 @@ bool SdkConfig::MergeFile(const std::string& path) {
       }
       ClientToken = v.get<std::string>();
     } else if (key == "region" || key == "language") {
-      if (!v.is_number_integer() || !ValidRegion(v.get<int>())) {
+      std::optional<int> n = Engine::JsonInt(v);
+      if (!n || !ValidRegion(*n)) {
         bad(key, "0 or 1");
         continue;
       }
-      (key == "region" ? Region : Language) = v.get<int>();
+      (key == "region" ? Region : Language) = *n;
     } else if (key == "playerName") {
       if (!v.is_string()) {
         bad(key, "a text");
@@ -223,11 +233,12 @@ bool SdkConfig::MergeFile(const std::string& path) {
       }
       Login = *s;
     } else if (key == "loginDelayMs") {
-      if (!v.is_number_integer() || !ValidDelay(v.get<int>())) {
+      std::optional<int> n = Engine::JsonInt(v);
+      if (!n || !ValidDelay(*n)) {
         bad(key, "a whole number of milliseconds from 0 to 10000");
         continue;
       }
-      LoginDelayMs = v.get<int>();
+      LoginDelayMs = *n;
     } else {
       Core::Log::Warning("{}: unknown setting storeSdk.{} ignored", path, key);
     }

@@ -96,7 +96,10 @@ struct SdkConfig {
   static SdkConfig LoadStandard(const std::string& dataDirectory, const ConfigOverrides& overrides);
 
   // Applies one file's "storeSdk" object; false (with a Warning) when the file is unreadable.
+  // A number out of range (1e400) throws std::runtime_error naming the file.
   bool MergeFile(const std::string& path);
+  // The same for text read already; `path` names it in messages.
+  bool MergeText(const std::string& text, const std::string& path);
   void Apply(const ConfigOverrides& overrides);
 
   bool UsesPlaceholderToken() const { return ClientToken == ConfigDefaults::ClientToken; }

@@ -7,7 +7,7 @@
 //         along the slider; value-changed listeners run only when the value really changes.
 #pragma once
 
-#include "Platform/Core/Delegate.h"
+#include "Platform/Core/ListenerList.h"
 #include "Platform/Engine/Object.h"
 #include "Platform/UI/EventSystem.h"
 
@@ -18,27 +18,19 @@ namespace UI {
 class Graphic;
 class RectTransform;
 
-// Listener lists keyed by delegate identity, safe to change while they run.
+// Listener lists keyed by delegate identity; changes while they run follow
+// Core::ListenerList's rule. An exception from a listener leaves Invoke.
 template <class... Args>
 class EventList {
  public:
-  void AddListener(Core::Delegate<void(Args...)> listener) {
-    for (auto& l : _listeners)
-      if (l == listener) return;
-    _listeners.push_back(std::move(listener));
-  }
-  void RemoveListener(const Core::Delegate<void(Args...)>& listener) {
-    std::erase_if(_listeners, [&](const auto& l) { return l == listener; });
-  }
-  void RemoveAllListeners() { _listeners.clear(); }
-  size_t Count() const { return _listeners.size(); }
-  void Invoke(Args... args) {
-    auto copy = _listeners;
-    for (auto& l : copy) l(args...);
-  }
+  void AddListener(Core::Delegate<void(Args...)> listener) { _listeners.Add(std::move(listener)); }
+  void RemoveListener(const Core::Delegate<void(Args...)>& listener) { _listeners.Remove(listener); }
+  void RemoveAllListeners() { _listeners.Clear(); }
+  size_t Count() const { return _listeners.Count(); }
+  void Invoke(Args... args) { _listeners.Invoke({}, args...); }
 
  private:
-  std::vector<Core::Delegate<void(Args...)>> _listeners;
+  Core::DelegateList<Args...> _listeners;
 };
 
 class Button final : public Engine::Component,

@@ -6,7 +6,35 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
 namespace Engine {
+
+namespace {
+uint32_t LittleEndian32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+}  // namespace
+
+std::optional<std::pair<uint64_t, uint64_t>> WavDataShortfall(const std::string& bytes) {
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return std::nullopt;
+  size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const uint64_t size = LittleEndian32(bytes, at + 4);
+    const uint64_t start = at + 8;
+    if (bytes.compare(at, 4, "data") == 0) {
+      const uint64_t present = bytes.size() - start;
+      if (present < size) return std::make_pair(present, size);
+      return std::nullopt;
+    }
+    // Chunks are padded to an even length.
+    at = static_cast<size_t>(std::min<uint64_t>(start + size + (size & 1), bytes.size()));
+  }
+  return std::nullopt;
+}
 
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name) {
   auto clip = std::shared_ptr<AudioClip>(new AudioClip());
@@ -18,6 +46,10 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& bytes, std::stri
   AudioDevice& device = AudioDevice::Current();
   // A device that could not open has said so once already; its clips are silent.
   if (!device.IsOpen()) return Silent(std::move(name));
+  // The mixer plays what is there without a word; a cut file should say so.
+  if (auto shortfall = WavDataShortfall(bytes))
+    Core::Log::Warning("Audio clip '{}': the WAV data is shorter than its header says ({} of {} bytes)", name,
+                       shortfall->first, shortfall->second);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {

@@ -6,8 +6,11 @@
 // Decoding needs the audio device, so the first clip load opens it (see AudioDevice.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 struct Mix_Chunk;
 
@@ -15,6 +18,10 @@ namespace Engine {
 
 class Assets;
 class AssetSource;
+
+// For a RIFF/WAVE file whose data chunk is cut short: (bytes present, bytes its header
+// declares). None for a whole file or anything that is not WAV.
+std::optional<std::pair<uint64_t, uint64_t>> WavDataShortfall(const std::string& bytes);
 
 class AudioClip {
  public:

@@ -49,6 +49,7 @@ std::shared_ptr<Sprite> LoadSprite(const std::string& address, AssetSource& sour
   LoadContext ctx;
   ctx.File = file;
   FieldReader f(*doc, "", ctx);
+  sprite->SettingsFile = file;
   sprite->Pivot = f.Vec2("pivot", sprite->Pivot);
   sprite->PixelsPerUnit = f.Float("pixelsPerUnit", sprite->PixelsPerUnit);
   if (sprite->PixelsPerUnit <= 0) f.Fail("pixelsPerUnit", "a positive number");

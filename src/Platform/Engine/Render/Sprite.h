@@ -5,6 +5,7 @@
 #include "Platform/Engine/Render/Texture.h"
 
 #include <memory>
+#include <string>
 
 namespace Engine {
 
@@ -13,6 +14,8 @@ struct Sprite {
   Core::Rect Region;                // pixels, origin at the texture's bottom left
   Core::Vector2 Pivot{0.5f, 0.5f};  // fraction of the region
   float PixelsPerUnit = 100.0f;
+  // The settings file the pivot and scale came from; empty when the defaults apply.
+  std::string SettingsFile;
 
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Core::Rect region,
                                         Core::Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f) {

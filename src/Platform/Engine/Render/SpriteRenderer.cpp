@@ -1,8 +1,11 @@
 #include "Platform/Engine/Render/SpriteRenderer.h"
 
+#include "Platform/Core/Log.h"
 #include "Platform/Engine/FieldReader.h"
 #include "Platform/Engine/Render/Camera.h"
 #include "Platform/Engine/Transform.h"
+
+#include <cmath>
 
 namespace Engine {
 
@@ -50,6 +53,22 @@ void SpriteRenderer::Draw(WorldDrawContext& context) {
 
 void SpriteRenderer::Deserialize(FieldReader& f) {
   if (f.Has("sprite")) SetSprite(f.Asset<Sprite>("sprite"));
+  if (f.Has("size")) {
+    // The size the template means the sprite to have in world units; it holds even when the
+    // sprite's settings file (its pixels per unit) is missing.
+    Core::Vector2 size = f.Vec2("size");
+    if (!(size.x > 0) || !(size.y > 0)) f.Fail("size", "[width, height] above 0");
+    std::shared_ptr<Sprite> sprite = GetSprite();
+    if (sprite && sprite->Region.width > 0 && std::fabs(sprite->WorldSize().x - size.x) > 1e-4f * size.x) {
+      const std::string name = f.String("sprite");
+      if (sprite->SettingsFile.empty())
+        Core::Log::Warning("{}: at {}: sprite '{}' has no settings file ({}.sprite.json); drawn at the template's size", f.File(),
+                           f.Path(), name, name);
+      auto sized = std::make_shared<Sprite>(*sprite);
+      sized->PixelsPerUnit = sprite->Region.width / size.x;
+      SetSprite(std::move(sized));
+    }
+  }
   Color = f.Color("color", Color);
   SortingOrder = f.Int("sortingOrder", SortingOrder);
   FlipX = f.Bool("flipX", FlipX);

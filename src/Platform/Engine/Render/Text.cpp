@@ -98,7 +98,7 @@ std::string FindBuiltInResource(const std::string& relative) {
 
 // ---- Font ----
 
-std::shared_ptr<Font> Font::FromBytes(std::string bytes, std::string name, int faceIndex) {
+std::shared_ptr<Font> Font::FromBytes(std::string bytes, std::string name, int faceIndex, const std::string& origin) {
   TextRenderer& text = TextRenderer::Current();
   auto font = std::shared_ptr<Font>(new Font());
   font->_name = std::move(name);
@@ -107,7 +107,8 @@ std::shared_ptr<Font> Font::FromBytes(std::string bytes, std::string name, int f
   font->_id = NextFontId();
   text.Track(font.get());
   if (!font->AtSize(16)) {
-    Core::Log::Error("Font '{}' could not be opened: {}", font->_name, TTF_GetError());
+    Core::Log::Error("Font '{}' could not be opened from {}: {}", font->_name, origin.empty() ? "memory" : origin,
+                     TTF_GetError());
     return nullptr;
   }
   return font;
@@ -119,14 +120,14 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string name, 
     Core::Log::Error("Font '{}' could not be read from {}", name, path);
     return nullptr;
   }
-  return FromBytes(std::move(*bytes), std::move(name), faceIndex);
+  return FromBytes(std::move(*bytes), std::move(name), faceIndex, path);
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& address, AssetSource& source) {
   if (source.Contains(address)) {
     auto bytes = source.Read(address);
     if (!bytes) throw AssetError("Font '" + address + "' could not be read from " + source.Describe(address));
-    auto font = FromBytes(std::move(*bytes), address);
+    auto font = FromBytes(std::move(*bytes), address, 0, source.Describe(address));
     if (!font) throw AssetError("Font '" + address + "' is not a font (" + source.Describe(address) + ")");
     return font;
   }

@@ -45,7 +45,9 @@ struct TextStyle {
 class Font {
  public:
   // Takes the file's bytes; nullptr (with an Error naming it) when they are not a font.
-  static std::shared_ptr<Font> FromBytes(std::string bytes, std::string name, int faceIndex = 0);
+  // `origin` (the file the bytes came from) is named when the font cannot be opened.
+  static std::shared_ptr<Font> FromBytes(std::string bytes, std::string name, int faceIndex = 0,
+                                         const std::string& origin = "");
   static std::shared_ptr<Font> FromFile(const std::string& path, std::string name, int faceIndex = 0);
   // The loader registered for Font assets: the asset source first, then the built-in
   // fonts folder (resources/fonts/<address>.ttc or .ttf). Throws AssetError when missing.

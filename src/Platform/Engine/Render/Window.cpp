@@ -138,27 +138,14 @@ void Window::SetSize(int width, int height) {
   RefreshScreen();
 }
 
-uint32_t Window::AddFocusListener(FocusListener listener) {
-  uint32_t id = _nextListenerId++;
-  _focusListeners.emplace_back(id, std::move(listener));
-  return id;
-}
+uint32_t Window::AddFocusListener(FocusListener listener) { return _focusListeners.AddNumbered(std::move(listener)); }
 
-void Window::RemoveFocusListener(uint32_t id) {
-  std::erase_if(_focusListeners, [id](const auto& p) { return p.first == id; });
-}
+void Window::RemoveFocusListener(uint32_t id) { _focusListeners.RemoveNumbered(id); }
 
 void Window::SetFocused(bool focused) {
   if (_focused == focused) return;
   _focused = focused;
-  auto listeners = _focusListeners;  // a listener may remove itself
-  for (auto& [id, fn] : listeners) {
-    try {
-      fn(focused);
-    } catch (const std::exception& e) {
-      Core::Log::Exception(e, "focus listener");
-    }
-  }
+  _focusListeners.Dispatch([focused](const FocusListener& fn) { fn(focused); }, "focus listener");
 }
 
 void Window::OnEvent(const SDL_Event& e) {

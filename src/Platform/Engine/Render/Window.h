@@ -12,6 +12,8 @@
 // listeners (the game opens its pause menu when focus is lost).
 #pragma once
 
+#include "Platform/Core/ListenerList.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -74,8 +76,7 @@ class Window {
   bool _fullscreen = false;
   bool _focused = true;
   uint32_t _eventListener = 0;
-  uint32_t _nextListenerId = 1;
-  std::vector<std::pair<uint32_t, FocusListener>> _focusListeners;
+  Core::ListenerList<FocusListener> _focusListeners;
 };
 
 }  // namespace Engine

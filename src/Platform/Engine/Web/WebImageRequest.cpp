@@ -3,11 +3,14 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Render/Texture.h"
+#include "Platform/Engine/Web/WebTransfers.h"
 
 #include <SDL_image.h>
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace Engine {
@@ -108,7 +111,42 @@ std::shared_ptr<WebImageRequest> WebImageRequest::Create(std::string url, WebIma
 
 WebImageRequest::WebImageRequest(std::string url, WebImageLimits limits) : _url(std::move(url)), _limits(limits) {}
 
-WebImageRequest::~WebImageRequest() { ReleaseHandle(); }
+WebImageRequest::~WebImageRequest() {
+  ReleaseHandle();
+  JoinWorker();
+}
+
+std::string WithoutUserInfo(const std::string& url) {
+  CURLU* u = curl_url();
+  if (!u) return url;
+  std::string out = url;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    curl_url_set(u, CURLUPART_USER, nullptr, 0);
+    curl_url_set(u, CURLUPART_PASSWORD, nullptr, 0);
+    curl_url_set(u, CURLUPART_OPTIONS, nullptr, 0);
+    char* text = nullptr;
+    if (curl_url_get(u, CURLUPART_URL, &text, 0) == CURLUE_OK && text) out = text;
+    curl_free(text);
+  }
+  curl_url_cleanup(u);
+  return out;
+}
+
+struct WebImageRequest::DecodeJob {
+  std::string Body;
+  const char* Type = "PNG";
+  WebImageLimits Limits;
+  std::atomic<bool> Done{false};
+  SDL_Surface* Surface = nullptr;  // RGBA32, scaled; owned here until taken
+  std::string Error;
+  ~DecodeJob() {
+    if (Surface) SDL_FreeSurface(Surface);
+  }
+};
+
+void WebImageRequest::JoinWorker() {
+  if (_worker.joinable()) _worker.join();
+}
 
 void WebImageRequest::ReleaseHandle() {
   if (!_easy) return;
@@ -214,18 +252,86 @@ void WebImageRequest::Decode() {
                                                             header.Height, _limits.MaxWidth, _limits.MaxHeight));
     return;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(body.data(), static_cast<int>(body.size()));
-  const char* type = header.Kind == ImageHeader::Format::Png ? "PNG" : "JPG";
-  SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
-  if (!surface) {
-    Fail(WebRequestResult::DataProcessingError, fmt::format("Image could not be decoded: {}", IMG_GetError()));
+  // The codecs load here, once, on the main thread; the worker only decodes.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  auto job = std::make_shared<DecodeJob>();
+  job->Body = std::move(body);
+  job->Type = header.Kind == ImageHeader::Format::Png ? "PNG" : "JPG";
+  job->Limits = _limits;
+  _job = job;
+  _worker = std::thread([job] {
+    RunDecode(*job);
+    job->Done = true;
+  });
+  WaitForDecode();
+}
+
+void WebImageRequest::RunDecode(DecodeJob& job) {
+  SDL_RWops* rw = SDL_RWFromConstMem(job.Body.data(), static_cast<int>(job.Body.size()));
+  SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, job.Type) : nullptr;
+  job.Body.clear();
+  job.Body.shrink_to_fit();
+  if (!decoded) {
+    job.Error = fmt::format("Image could not be decoded: {}", IMG_GetError());
     return;
   }
-  if (surface->w > _limits.MaxWidth || surface->h > _limits.MaxHeight) {
-    SDL_FreeSurface(surface);
-    Fail(WebRequestResult::DataProcessingError, "Image is larger than its header said");
+  if (decoded->w > job.Limits.MaxWidth || decoded->h > job.Limits.MaxHeight) {
+    SDL_FreeSurface(decoded);
+    job.Error = "Image is larger than its header said";
     return;
   }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) {
+    job.Error = "Image could not be converted";
+    return;
+  }
+  const int fit = job.Limits.FitWithin;
+  if (fit > 0 && (rgba->w > fit || rgba->h > fit)) {
+    const double scale = static_cast<double>(fit) / std::max(rgba->w, rgba->h);
+    const int w = std::max(1, static_cast<int>(rgba->w * scale + 0.5));
+    const int h = std::max(1, static_cast<int>(rgba->h * scale + 0.5));
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (small && SDL_SoftStretchLinear(rgba, nullptr, small, nullptr) == 0) {
+      SDL_FreeSurface(rgba);
+      rgba = small;
+    } else if (small) {
+      SDL_FreeSurface(small);
+    }
+  }
+  job.Surface = rgba;
+}
+
+void WebImageRequest::WaitForDecode() {
+  WebTransfers* transfers = WebTransfers::TryCurrent();
+  if (!transfers) {
+    OnDecoded();
+    return;
+  }
+  auto self = shared_from_this();
+  transfers->Defer([self] {
+    if (self->_job && !self->_job->Done) {
+      self->WaitForDecode();
+      return;
+    }
+    self->OnDecoded();
+  });
+}
+
+void WebImageRequest::OnDecoded() {
+  JoinWorker();
+  std::shared_ptr<DecodeJob> job = std::move(_job);
+  if (!job) return;
+  if (_disposed) {
+    Fail(WebRequestResult::ConnectionError, "Request aborted");
+    return;
+  }
+  if (!job->Surface) {
+    Fail(WebRequestResult::DataProcessingError, job->Error);
+    return;
+  }
+  SDL_Surface* surface = job->Surface;
+  job->Surface = nullptr;
   auto texture = Texture::FromSurface(surface, "web-image");
   if (texture->IsPlaceholder()) {
     Fail(WebRequestResult::DataProcessingError, "Image could not be converted");

@@ -18,6 +18,9 @@
 // Memory is bounded: the body is capped while it arrives (the transfer is aborted past the
 // cap), and image dimensions are read from the header before anything is decoded, so a
 // small file declaring a huge image is refused without allocating it.
+//
+// Decoding (and scaling down to FitWithin) runs on a worker thread that shares nothing but
+// the body and its result; the result is handed back in a later poll of the main loop.
 #pragma once
 
 #include "Platform/Engine/Web/WebTransfers.h"
@@ -26,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace Engine {
 
@@ -41,7 +45,13 @@ struct WebImageLimits {
   long ConnectTimeoutMs = 10'000;
   long TotalTimeoutMs = 30'000;
   long MaxRedirects = 5;
+  // Scale the decoded image down so that neither side exceeds this many pixels (0: keep).
+  int FitWithin = 0;
 };
+
+// `url` without its user name, password and options ("https://u:p@host/a" → "https://host/a"),
+// for anything that stores or logs a URL; text that is no URL comes back unchanged.
+std::string WithoutUserInfo(const std::string& url);
 
 class WebImageRequest final : public WebTransfer, public std::enable_shared_from_this<WebImageRequest> {
  public:
@@ -79,6 +89,11 @@ class WebImageRequest final : public WebTransfer, public std::enable_shared_from
   void Fail(WebRequestResult result, std::string error);
   void Finish();
   void Decode();
+  struct DecodeJob;
+  static void RunDecode(DecodeJob& job);
+  void WaitForDecode();
+  void OnDecoded();
+  void JoinWorker();
   void ReleaseHandle();
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
 
@@ -97,6 +112,8 @@ class WebImageRequest final : public WebTransfer, public std::enable_shared_from
   std::string _error;
   long _responseCode = 0;
   std::shared_ptr<Texture> _texture;
+  std::shared_ptr<DecodeJob> _job;
+  std::thread _worker;
 };
 
 // Width and height read from a PNG or JPEG header without decoding; false for anything else.
