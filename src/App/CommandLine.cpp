@@ -34,6 +34,8 @@ bool ToDouble(const std::string& s, double& out) {
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--help", nullptr, "show this help and exit", [](Options& o, const std::string&) { return o.Help = true; }},
+      {"--version", nullptr, "print the program's and the built-in package's versions and exit",
+       [](Options& o, const std::string&) { return o.Version = true; }},
       {"--headless", nullptr, "run without a window (SDL's dummy video driver, software renderer)",
        [](Options& o, const std::string&) { return o.Headless = true; }},
       {"--fullscreen", nullptr, "start in fullscreen (F11 toggles)",

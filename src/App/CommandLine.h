@@ -11,6 +11,7 @@ namespace App {
 
 struct Options {
   bool Help = false;
+  bool Version = false;
   bool Headless = false;
   bool Fullscreen = false;
   uint64_t Frames = 0;       // 0: until the game quits

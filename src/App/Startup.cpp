@@ -6,6 +6,7 @@
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/DesktopControls.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
@@ -33,16 +34,23 @@ namespace App {
 
 namespace fs = std::filesystem;
 
-std::string FindAssetsDirectory(const Options& options) {
-  if (!options.AssetsDir.empty()) return options.AssetsDir;
-  std::error_code ec;
-  fs::path beside = fs::path(Core::ProgramDirectory()) / "Assets";
-  if (fs::is_directory(beside, ec)) return beside.string();
+std::vector<std::string> AssetsCandidates(const Options& options) {
+  if (!options.AssetsDir.empty()) return {options.AssetsDir};
+  // Beside the program, in the installed tree's share/towerstack, then the source tree's.
+  std::vector<std::string> candidates = {(fs::path(Core::ProgramDirectory()) / "Assets").string()};
+  for (const std::string& root : Core::BuiltInResourceCandidates()) candidates.push_back((fs::path(root) / "Assets").string());
 #ifdef TOWERSTACK_SOURCE_ASSETS_DIR
-  return TOWERSTACK_SOURCE_ASSETS_DIR;
-#else
-  return beside.string();
+  candidates.push_back(TOWERSTACK_SOURCE_ASSETS_DIR);
 #endif
+  return candidates;
+}
+
+std::string FindAssetsDirectory(const Options& options) {
+  std::vector<std::string> candidates = AssetsCandidates(options);
+  std::error_code ec;
+  for (const std::string& dir : candidates)
+    if (fs::is_directory(dir, ec)) return dir;
+  return candidates.front();
 }
 
 void InitLanguageSettings() {
@@ -79,6 +87,33 @@ void InitSoundSettings() {
   audio.SetUISoundEnable(s.GetInt("Setting.UISoundMuted", 0) != 1);
   audio.SetUISoundVolume(s.GetFloat("Setting.UISoundVolume", 1.0f));
   Core::Log::Info("Init sound settings complete.");
+}
+
+void ApplyWindowSettings(Engine::WindowOptions& window) {
+  auto& s = Core::StoredSettings::Shared();
+  int width = s.GetInt("Setting.WindowWidth", 0), height = s.GetInt("Setting.WindowHeight", 0);
+  // A remembered size within reason; anything else falls back to the default.
+  if (width >= 200 && height >= 200 && width <= 16384 && height <= 16384) window.Width = width, window.Height = height;
+  if (s.HasKey("Setting.WindowX") && s.HasKey("Setting.WindowY")) {
+    window.X = s.GetInt("Setting.WindowX");
+    window.Y = s.GetInt("Setting.WindowY");
+  }
+  window.Fullscreen = window.Fullscreen || s.GetInt("Setting.Fullscreen", 0) == 1;
+}
+
+void SaveWindowSettings() {
+  Engine::Window* window = Engine::Window::TryCurrent();
+  if (!window || window->IsHeadless()) return;
+  auto& s = Core::StoredSettings::Shared();
+  Engine::Window::Placement p = window->NormalPlacement();
+  if (p.Width > 0 && p.Height > 0) {
+    s.SetInt("Setting.WindowWidth", p.Width);
+    s.SetInt("Setting.WindowHeight", p.Height);
+    s.SetInt("Setting.WindowX", p.X);
+    s.SetInt("Setting.WindowY", p.Y);
+  }
+  s.SetInt("Setting.Fullscreen", window->IsFullscreen() ? 1 : 0);
+  s.Save();
 }
 
 bool InitResources(const Options& options) {
@@ -134,6 +169,7 @@ bool StartGame(const Options& options, bool openWindow) {
   Engine::WindowOptions window;
   window.Headless = options.Headless;
   window.Fullscreen = options.Fullscreen;
+  if (!options.Headless) ApplyWindowSettings(window);
   if (openWindow) Engine::Window::Open(window);
   Engine::Input::Current();
 
@@ -144,11 +180,21 @@ bool StartGame(const Options& options, bool openWindow) {
   try {
     Engine::World::Current().LoadSceneNow("MainUI");
   } catch (const std::exception& e) {
-    Core::Log::Fatal("The first scene could not be loaded from {}: {}", assets, e.what());
+    std::string looked;
+    for (const std::string& dir : AssetsCandidates(options)) looked += "\n  " + dir;
+    Core::Log::Fatal("The first scene could not be loaded from {}: {}\nThe game's assets were looked for in:{}", assets,
+                     e.what(), looked);
     return false;
+  }
+  Core::Log::Info("Assets from {}, built-in resources from {}", assets, resources.BuiltInRoot());
+  if (std::error_code ec; !fs::is_directory(resources.BuiltInRoot(), ec)) {
+    std::string looked;
+    for (const std::string& dir : Core::BuiltInResourceCandidates()) looked += "\n  " + dir;
+    Core::Log::Warning("The built-in resources are missing; they were looked for in:{}", looked);
   }
   InitLanguageSettings();
   InitSoundSettings();
+  GameLogic::DesktopControls::Install();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "App/CommandLine.h"
+#include "Platform/Engine/Render/Window.h"
 
 namespace App {
 
@@ -24,7 +25,15 @@ void EnterRunDirectly(int maxHomeLimit = 0);
 void InitLanguageSettings();
 void InitSoundSettings();
 
-// The Assets/ folder: --assets-dir, beside the program, else the source tree's.
+// The window's size, place and fullscreen state between launches ("Setting.WindowWidth",
+// "Setting.WindowHeight", "Setting.WindowX", "Setting.WindowY", "Setting.Fullscreen");
+// saved when the game ends with its window open.
+void ApplyWindowSettings(Engine::WindowOptions& window);
+void SaveWindowSettings();
+
+// The Assets/ folder: --assets-dir, else the first of AssetsCandidates that exists.
 std::string FindAssetsDirectory(const Options& options);
+// Where the assets are looked for, in order (named when none is there).
+std::vector<std::string> AssetsCandidates(const Options& options);
 
 }  // namespace App

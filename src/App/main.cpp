@@ -5,6 +5,7 @@
 #include "App/CommandLine.h"
 #include "App/Startup.h"
 #include "App/Stats.h"
+#include "App/Version.h"
 #include "App/VerifyReplay.h"
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/App/GameModule.h"
@@ -59,6 +60,10 @@ static int RunTowerStack(int argc, char** argv) {
     std::cout << App::Usage(program);
     return 0;
   }
+  if (opts.Version) {
+    std::cout << App::VersionText(program);
+    return 0;
+  }
   if (!opts.VerifyReplay.empty()) return App::VerifyReplayMain(opts, std::cout);
 
   if (opts.Headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -110,6 +115,7 @@ static int RunTowerStack(int argc, char** argv) {
     }
 
     code = app.Run();
+    App::SaveWindowSettings();
     Core::Log::Info("TowerStack stopped after {} frames, {:.2f} s of game time", Engine::Time::FrameCount(),
                     Engine::Time::Now());
     if (stats && !stats->Write(opts.StatsFile)) code = code ? code : 1;

@@ -2,6 +2,7 @@
 // folder. Output is deterministic, so regenerating leaves committed files unchanged.
 #include "AssetGen/Audio/Synth.h"
 #include "AssetGen/Generator.h"
+#include "AssetGen/Icons/AppIcon.h"
 #include "AssetGen/SoundCatalog.h"
 
 #include <cmath>
@@ -15,7 +16,9 @@ const char* kUsage =
     "  --out DIR     assets root to write into (default: Assets)\n"
     "  --only TEXT   only assets whose name contains TEXT\n"
     "  --textures    textures only; --sounds: sounds only\n"
-    "  --stats       print level and band-energy figures of every sound, write nothing\n";
+    "  --stats       print level and band-energy figures of every sound, write nothing\n"
+    "  --icons DIR   write only the desktop icons, as a hicolor theme below DIR\n"
+    "                (the committed ones: packaging/icons/hicolor)\n";
 
 double Db(double v) { return v > 0 ? 20.0 * std::log10(v) : -120.0; }
 
@@ -69,6 +72,13 @@ int main(int argc, char** argv) {
       options.Sounds = false;
     } else if (arg == "--sounds") {
       options.Textures = false;
+    } else if (arg == "--icons" && i + 1 < argc) {
+      std::string error;
+      if (!AssetGen::WriteAppIcons(argv[++i], &error)) {
+        std::fprintf(stderr, "towerstack-assetgen: %s\n", error.c_str());
+        return 1;
+      }
+      return 0;
     } else if (arg == "--stats") {
       stats = true;
     } else if (arg == "--help" || arg == "-h") {

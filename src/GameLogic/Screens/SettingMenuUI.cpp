@@ -4,6 +4,10 @@
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/VolumeSettings.h"
 #include "GameLogic/UI/UIModule.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/StoredSettings.h"
+#include "Platform/Framework/LocalizationModule.h"
+#include "Platform/Framework/Module.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/Selectable.h"
@@ -26,6 +30,11 @@ void SettingMenuUI::ScriptGenerator() {
       Core::Delegate<void(float)>::Bind<&SettingMenuUI::OnSliderAudioChange>(this));
   _btnLogout->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickLogoutBtn>(this));
   _btnBack->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickBackBtn>(this));
+  _textName->Localized = false;
+  _btnLanguage = FindChildComponent<UI::Button>("Panel/PanelLanguage/m_btnLanguage");
+  _textLanguage = FindChildComponent<UI::Text>("Panel/PanelLanguage/m_btnLanguage/Text");
+  _btnLanguage->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickLanguageBtn>(this));
+  ShowLanguage();
   // An image without a sprite would draw a plain square over the placeholder behind it.
   ShowAvatar(_imgAvatar->GetSprite());
 }
@@ -48,6 +57,25 @@ void SettingMenuUI::OnClickLogoutBtn() {
 }
 
 void SettingMenuUI::OnClickBackBtn() { UIModule::Instance().CloseUI<SettingMenuUI>(); }
+
+void SettingMenuUI::OnClickLanguageBtn() {
+  auto& localization = Framework::ModuleSystem::Get<Framework::LocalizationModule>();
+  const auto& languages = Framework::TranslatedLanguages();
+  auto it = std::find(languages.begin(), languages.end(), localization.CurrentLanguage());
+  Framework::Language next = it == languages.end() || it + 1 == languages.end() ? languages.front() : *(it + 1);
+  localization.SetLanguage(next);
+  auto& settings = Core::StoredSettings::Shared();
+  settings.SetString("Setting.Language", std::string(Framework::LanguageName(next)));
+  settings.Save();
+  Core::Log::Info("Language changed to '{}'.", Framework::LanguageName(next));
+  ShowLanguage();
+}
+
+void SettingMenuUI::ShowLanguage() {
+  _textLanguage->Localized = false;
+  auto language = Framework::ModuleSystem::Get<Framework::LocalizationModule>().CurrentLanguage();
+  _textLanguage->SetText(std::string(Framework::LanguageDisplayName(language)));
+}
 
 Async::Task<void> SettingMenuUI::RefreshAccountInfo() {
   // Not cancelled when the window closes; it then only stops touching the window.

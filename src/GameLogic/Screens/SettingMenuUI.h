@@ -1,5 +1,5 @@
 // The settings window from the main menu: music and sound volume, the signed-in
-// player's name and avatar, logout, back.
+// player's name and avatar, logout, the language (stored in "Setting.Language"), back.
 #pragma once
 
 #include "GameLogic/UI/UIWindow.h"
@@ -31,6 +31,8 @@ class SettingMenuUI final : public UIWindow {
   void OnSliderAudioChange(float value);
   void OnClickLogoutBtn();
   void OnClickBackBtn();
+  // The next of the translated languages; applied at once and stored.
+  void OnClickLanguageBtn();
   Async::Task<void> RefreshAccountInfo();
 
  private:
@@ -45,6 +47,10 @@ class SettingMenuUI final : public UIWindow {
   Engine::Handle<UI::Text> _textName;
   Engine::Handle<UI::Button> _btnLogout;
   Engine::Handle<UI::Button> _btnBack;
+  Engine::Handle<UI::Button> _btnLanguage;
+  Engine::Handle<UI::Text> _textLanguage;
+
+  void ShowLanguage();
 };
 
 }  // namespace GameLogic

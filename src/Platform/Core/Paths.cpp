@@ -59,6 +59,20 @@ std::string ProgramDirectory() {
   return exe.parent_path().string();
 }
 
+std::vector<std::string> BuiltInResourceCandidates() {
+  std::filesystem::path program = ProgramDirectory();
+  return {(program / "resources").string(),
+          (program.parent_path() / "share" / "towerstack").lexically_normal().string()};
+}
+
+std::string BuiltInResourceDirectory() {
+  std::vector<std::string> candidates = BuiltInResourceCandidates();
+  std::error_code ec;
+  for (const std::string& dir : candidates)
+    if (std::filesystem::is_directory(dir, ec)) return dir;
+  return candidates.front();
+}
+
 std::optional<std::string> MoveAsideCorrupt(const std::string& path, std::string* error) {
   using namespace std::chrono;
   const auto now = system_clock::now();

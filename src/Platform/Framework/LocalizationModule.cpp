@@ -1,5 +1,7 @@
 #include "Platform/Framework/LocalizationModule.h"
 
+#include "Platform/UI/Graphic.h"
+
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -139,6 +141,10 @@ Language SystemLanguage() {
   return Language::Unspecified;
 }
 
-LocalizationModule::LocalizationModule() : _systemLanguage(Framework::SystemLanguage()), _language(_systemLanguage) {}
+LocalizationModule::LocalizationModule() : _systemLanguage(Framework::SystemLanguage()), _language(_systemLanguage) {
+  UI::SetTextTranslator([this](const std::string& source) { return Translate(source); });
+}
+
+LocalizationModule::~LocalizationModule() { UI::SetTextTranslator(nullptr); }
 
 }  // namespace Framework

@@ -7,6 +7,11 @@
 // The current language starts as the system's (LC_ALL, LC_MESSAGES, then LANG, so
 // "zh_CN.UTF-8" is ChineseSimplified and "zh_TW" ChineseTraditional); a locale that
 // names no language of the list ("C", "POSIX", unset) is Unspecified.
+//
+// Player-facing texts are written in Simplified Chinese and translated through string
+// tables keyed by that source text (ChineseTraditional and English have one). While the
+// module exists every UI text is drawn through Translate, so layouts need no change and a
+// new language shows at once; texts without an entry are shown as written.
 #pragma once
 
 #include "Platform/Framework/Module.h"
@@ -15,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Framework {
 
@@ -88,9 +94,22 @@ Language LanguageOfLocale(std::string_view locale);
 // The language of the running process's locale environment.
 Language SystemLanguage();
 
+// The languages with a string table, and Simplified Chinese (the source texts), in the
+// order a language choice offers them.
+const std::vector<Language>& TranslatedLanguages();
+// A language's own name for itself ("简体中文", "繁體中文", "English").
+std::string_view LanguageDisplayName(Language language);
+// `source` in `language`: the table's entry; a leading number with a translated rest
+// ("12 层"); else the source itself. Simplified Chinese and languages without a table
+// give the source.
+std::string Translate(std::string_view source, Language language);
+
 class LocalizationModule final : public Module {
  public:
   LocalizationModule();
+  ~LocalizationModule() override;
+  // `source` in the current language.
+  std::string Translate(std::string_view source) const { return Framework::Translate(source, _language); }
 
   Language CurrentLanguage() const { return _language; }
   void SetLanguage(Language language) { _language = language; }

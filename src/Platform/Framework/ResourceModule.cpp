@@ -42,7 +42,7 @@ void RegisterLoaders(Engine::Assets& assets) {
 }  // namespace
 
 ResourceModule::ResourceModule()
-    : _builtInRoot((std::filesystem::path(Core::ProgramDirectory()) / "resources").string()) {
+    : _builtInRoot(Core::BuiltInResourceDirectory()) {
   RegisterLoaders(Engine::World::Current().GetAssets());
 }
 

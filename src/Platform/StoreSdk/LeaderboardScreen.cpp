@@ -5,6 +5,7 @@
 #include "Platform/Engine/Render/RenderContext.h"
 #include "Platform/Engine/Render/Renderer.h"
 #include "Platform/Engine/Render/Text.h"
+#include "Platform/UI/Graphic.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -111,15 +112,15 @@ void LeaderboardScreen::Draw(Engine::RenderContext& context) const {
   style.Color = C::Text;
   style.AlignH = Engine::TextAlignH::Center;
   style.Size = layout.TextSize + 6;
-  context.DrawText(font.get(), _view.Title, layout.Title, style);
+  context.DrawText(font.get(), UI::TranslateText(_view.Title), layout.Title, style);
   style.Size = std::max(10, layout.TextSize - 6);
   style.Color = C::Hint;
-  context.DrawText(font.get(), _view.Hint, layout.Hint, style);
+  context.DrawText(font.get(), UI::TranslateText(_view.Hint), layout.Hint, style);
   style.Size = layout.TextSize;
   style.Color = C::Text;
   if (_view.Rows.empty()) {
     Core::Rect middle = layout.Rows[layout.Rows.size() / 2 - 1];
-    context.DrawText(font.get(), _view.EmptyText, middle, style);
+    context.DrawText(font.get(), UI::TranslateText(_view.EmptyText), middle, style);
     return;
   }
   for (size_t i = 0; i < _view.Rows.size(); ++i) {

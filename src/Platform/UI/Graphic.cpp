@@ -88,6 +88,17 @@ void Image::Deserialize(Engine::FieldReader& f) {
   SetFillAmount(f.Float("fillAmount", _fillAmount));
 }
 
+namespace {
+TextTranslator& Translator() {
+  static TextTranslator translator;
+  return translator;
+}
+}  // namespace
+
+void SetTextTranslator(TextTranslator translator) { Translator() = std::move(translator); }
+
+std::string TranslateText(const std::string& source) { return Translator() ? Translator()(source) : source; }
+
 void Text::Populate(DrawList& list, Canvas& root) {
   Core::Color color = FinalColor();
   if (_text.empty() || color.a <= 0) return;
@@ -97,7 +108,7 @@ void Text::Populate(DrawList& list, Canvas& root) {
   float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
   DrawItem item{DrawItem::Kind::Text, {}, {}};
   DrawText& t = item.Text;
-  t.Utf8 = _text;
+  t.Utf8 = Localized ? TranslateText(_text) : _text;
   t.Font = Font;
   t.Rect = {x0, y0, x1 - x0, y1 - y0};
   float scale = root.ScaleFactor() * GetTransform().LossyScale().y;
@@ -120,6 +131,7 @@ void Text::Deserialize(Engine::FieldReader& f) {
                                                static_cast<int>(Alignment)));
   Wrap = f.Bool("wrap", Wrap);
   RichText = f.Bool("richText", RichText);
+  Localized = f.Bool("localized", Localized);
 }
 
 }  // namespace UI

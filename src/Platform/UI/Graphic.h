@@ -13,11 +13,19 @@
 #include "Platform/Engine/Component.h"
 #include "Platform/Engine/Render/Sprite.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace UI {
+
+// Texts go through this on their way to the screen, so a label keeps its source text (the
+// Simplified Chinese of the layouts) and shows the current language's; the localisation
+// module installs its string tables here. Unset, texts are shown as they are.
+using TextTranslator = std::function<std::string(const std::string& source)>;
+void SetTextTranslator(TextTranslator translator);
+std::string TranslateText(const std::string& source);
 
 class Canvas;
 class RectTransform;
@@ -112,6 +120,8 @@ class Text final : public Graphic {
   TextAnchor Alignment = TextAnchor::MiddleCenter;
   bool Wrap = false;
   bool RichText = true;
+  // False for texts that are data, not wording (a player's name, a score).
+  bool Localized = true;
 
   void Populate(DrawList& list, Canvas& root) override;
   void Deserialize(Engine::FieldReader& f) override;

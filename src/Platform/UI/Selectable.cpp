@@ -49,9 +49,22 @@ void Button::OnPointerUp(PointerEventData&) {
   ApplyTint();
 }
 
-void Button::OnPointerClick(PointerEventData&) {
-  if (!_interactable || !IsActiveAndEnabled()) return;
+namespace {
+std::function<void(Button&)>& PressFeedback() {
+  static std::function<void(Button&)> feedback;
+  return feedback;
+}
+}  // namespace
+
+void Button::SetPressFeedback(std::function<void(Button&)> feedback) { PressFeedback() = std::move(feedback); }
+
+void Button::OnPointerClick(PointerEventData&) { Press(); }
+
+bool Button::Press() {
+  if (!_interactable || !IsActiveAndEnabled()) return false;
+  if (PressFeedback()) PressFeedback()(*this);
   OnClick.Invoke();
+  return true;
 }
 
 void Button::Deserialize(Engine::FieldReader& f) {

@@ -11,6 +11,7 @@
 #include "Platform/Engine/Object.h"
 #include "Platform/UI/EventSystem.h"
 
+#include <functional>
 #include <vector>
 
 namespace UI {
@@ -48,6 +49,11 @@ class Button final : public Engine::Component,
   void OnPointerDown(PointerEventData& data) override;
   void OnPointerUp(PointerEventData& data) override;
   void OnPointerClick(PointerEventData& data) override;
+  // What a click does, for keys and pads: the click feedback, then the listeners. False
+  // when the button is not interactable or not active.
+  bool Press();
+  // Run on every press of any button before its listeners (the UI click sound).
+  static void SetPressFeedback(std::function<void(Button&)> feedback);
 
   void Awake() override;
   void OnDisable() override;

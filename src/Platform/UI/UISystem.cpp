@@ -9,8 +9,11 @@
 #include "Platform/Engine/World.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Selectable.h"
+#include "Platform/Engine/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UI {
 
@@ -80,8 +83,107 @@ void PopulateTree(Engine::Transform& t, Canvas& group, Canvas& root, const UISys
 }
 }  // namespace
 
+namespace {
+// Screen rectangle of an object's RectTransform under its root canvas.
+bool ScreenRectOf(Engine::SceneObject& o, Canvas& root, Core::Rect& out) {
+  auto* rect = dynamic_cast<RectTransform*>(&o.GetTransform());
+  if (!rect) return false;
+  Core::Vector3 world[4];
+  rect->GetWorldCorners(world);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Core::Vector3& w : world) {
+    Core::Vector2 p = root.WorldToScreen(w);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+void AddRing(DrawList& out, const Core::Rect& r, float t, Core::Color color) {
+  auto bar = [&](float x0, float y0, float x1, float y1) {
+    DrawItem item{DrawItem::Kind::Quad, {}, {}};
+    item.Quad.Corners[0] = {x0, y0}, item.Quad.Corners[1] = {x0, y1};
+    item.Quad.Corners[2] = {x1, y1}, item.Quad.Corners[3] = {x1, y0};
+    item.Quad.Uv[0] = {0, 0}, item.Quad.Uv[1] = {0, 1}, item.Quad.Uv[2] = {1, 1}, item.Quad.Uv[3] = {1, 0};
+    item.Quad.Color = color;
+    out.Items.push_back(std::move(item));
+  };
+  bar(r.XMin() - t, r.YMin() - t, r.XMax() + t, r.YMin());
+  bar(r.XMin() - t, r.YMax(), r.XMax() + t, r.YMax() + t);
+  bar(r.XMin() - t, r.YMin(), r.XMin(), r.YMax());
+  bar(r.XMax(), r.YMin(), r.XMax() + t, r.YMax());
+}
+}  // namespace
+
 void UISystem::BuildDrawList(DrawList& out) {
   for (Canvas* group : DrawOrder()) PopulateTree(group->GetTransform(), *group, group->RootCanvas(), *this, out);
+  if (Button* focused = Focused()) {
+    Core::Rect r;
+    Canvas* canvas = focused->GetSceneObject().GetComponentInParent<Canvas>();
+    if (canvas && ScreenRectOf(focused->GetSceneObject(), canvas->RootCanvas(), r)) {
+      float thickness = std::max(3.0f, static_cast<float>(Engine::Screen::Height()) / 240.0f);
+      AddRing(out, r, thickness, FocusRingColor);
+    }
+  }
+}
+
+bool UISystem::IsTapAnywhereArea(Button& button) {
+  Canvas* canvas = button.GetSceneObject().GetComponentInParent<Canvas>();
+  Core::Rect r;
+  if (!canvas || !ScreenRectOf(button.GetSceneObject(), canvas->RootCanvas(), r)) return false;
+  const float screenArea = static_cast<float>(Engine::Screen::Width()) * static_cast<float>(Engine::Screen::Height());
+  return r.width * r.height > 0.5f * screenArea;
+}
+
+std::vector<Button*> UISystem::FocusableButtons() {
+  auto order = DrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Canvas& root = (*it)->RootCanvas();
+    std::vector<std::pair<Core::Rect, Button*>> found;
+    for (Button* b : (*it)->GetSceneObject().GetComponentsInChildren<Button>()) {
+      Core::Rect r;
+      if (!b->IsActiveAndEnabled() || !b->Interactable() || !ScreenRectOf(b->GetSceneObject(), root, r)) continue;
+      if (IsTapAnywhereArea(*b)) continue;
+      found.emplace_back(r, b);
+    }
+    if (found.empty()) continue;
+    // Reading order; rows are told apart by a quarter of the smaller height.
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+      float rowSlop = 0.25f * std::min(a.first.height, b.first.height);
+      if (std::fabs(a.first.Center().y - b.first.Center().y) > rowSlop) return a.first.Center().y > b.first.Center().y;
+      return a.first.Center().x < b.first.Center().x;
+    });
+    std::vector<Button*> buttons;
+    for (auto& f : found) buttons.push_back(f.second);
+    return buttons;
+  }
+  return {};
+}
+
+Button* UISystem::Focused() {
+  Engine::SceneObject* o = _focused.Get();
+  if (!o) return nullptr;
+  for (Button* b : FocusableButtons())
+    if (&b->GetSceneObject() == o) return b;
+  return nullptr;
+}
+
+void UISystem::MoveFocus(int step) {
+  std::vector<Button*> buttons = FocusableButtons();
+  if (buttons.empty()) {
+    _focused = {};
+    return;
+  }
+  Engine::SceneObject* current = _focused.Get();
+  auto it = std::find_if(buttons.begin(), buttons.end(), [&](Button* b) { return &b->GetSceneObject() == current; });
+  int n = static_cast<int>(buttons.size());
+  int index = it == buttons.end() ? (step >= 0 ? 0 : n - 1) : ((static_cast<int>(it - buttons.begin()) + step) % n + n) % n;
+  _focused = Engine::Handle<Engine::SceneObject>(&buttons[static_cast<size_t>(index)]->GetSceneObject());
+}
+
+bool UISystem::PressFocused() {
+  Button* b = Focused();
+  return b && b->Press();
 }
 
 Graphic* UISystem::RaycastTop(Core::Vector2 screen, Canvas** rootOut) {
@@ -164,6 +266,7 @@ void UISystem::Frame() {
     int id = e.PointerId < 0 ? 0 : e.PointerId;
     switch (e.Type) {
       case Engine::PointerEventType::Down:
+        _focused = {};
         PointerDown(e.Position, id);
         // Touches on a UI target are the UI's; the game sees the rest.
         if (_pointers[std::clamp(id, 0, 3)].Data.RaycastHit) e.Used = true;

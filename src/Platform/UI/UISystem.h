@@ -4,6 +4,12 @@
 // pointer events (EventSystem.h); at the Render phase it collects the draw lists of the
 // visible canvases in draw order. A canvas is visible when its object is active and on a
 // render layer the UI camera draws (layer 5 shows a window, layer 2 hides it).
+//
+// Keyboard focus: MoveFocus walks the buttons of the topmost canvas that has any, in
+// reading order (top to bottom, left to right); the focused one is framed by a ring drawn
+// over the UI and pressed by PressFocused. A pointer press clears the focus, so the ring
+// shows only while the keyboard is in use. Buttons that cover most of the screen are
+// tap-anywhere areas, not controls, and never take the focus.
 #pragma once
 
 #include "Platform/Core/Math.h"
@@ -52,6 +58,18 @@ class UISystem {
   // Canvases (root or overriding) in the order they draw.
   std::vector<Canvas*> DrawOrder();
 
+  // Focus. Null when nothing is focused or the focused button left the topmost canvas.
+  class Button* Focused();
+  void MoveFocus(int step);
+  void ClearFocus() { _focused = {}; }
+  // Presses the focused button; false when there is none.
+  bool PressFocused();
+  // A button over most of the screen: a tap-anywhere area, not a control.
+  static bool IsTapAnywhereArea(class Button& button);
+  // Buttons that can take the focus now, in focus order.
+  std::vector<class Button*> FocusableButtons();
+  Core::Color FocusRingColor = Core::Color(1.0f, 0.85f, 0.2f, 1.0f);
+
   // Pixels below which a press-and-move is not yet a drag.
   float DragThreshold = 5.0f;
   // Order of the canvas pass among the renderer's overlay passes.
@@ -66,6 +84,7 @@ class UISystem {
   uint32_t _hook = 0;
   uint32_t _pass = 0;
   DrawList _drawList;
+  Engine::Handle<Engine::SceneObject> _focused;
   struct Pointer {
     bool Down = false;
     PointerEventData Data;

@@ -1,12 +1,14 @@
 #include "Platform/Engine/Input/Input.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Paths.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Screen.h"
 #include "Platform/Engine/Sdl.h"
 #include "Platform/Engine/Time.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace Engine {
 
@@ -21,7 +23,13 @@ bool IsPrimaryKey(SDL_Keycode key) { return key == SDLK_SPACE || key == SDLK_RET
 Input::Input() {
   SdlSystem& sdl = SdlSystem::Current();
   sdl.Require(SDL_INIT_EVENTS);
-  if (!sdl.Has(SDL_INIT_GAMECONTROLLER)) sdl.Require(SDL_INIT_GAMECONTROLLER);
+  if (!sdl.Has(SDL_INIT_GAMECONTROLLER) && sdl.Require(SDL_INIT_GAMECONTROLLER)) {
+    // SDL knows the common pads already (and reads SDL_GAMECONTROLLERCONFIG); a mapping file
+    // shipped with the built-in resources adds to them.
+    std::string mappings = Core::BuiltInResourceDirectory() + "/gamecontrollerdb.txt";
+    if (std::filesystem::is_regular_file(mappings) && SDL_GameControllerAddMappingsFromFile(mappings.c_str()) < 0)
+      Core::Log::Warning("Gamepad mappings in {} could not be read: {}", mappings, SDL_GetError());
+  }
   _listener = sdl.AddEventListener([this](const SDL_Event& e) { OnEvent(e); });
   // After the pump (order -100), before anything reads input this frame.
   _hook = Application::Current().AddHook(
@@ -63,6 +71,7 @@ void Input::BeginFrame() {
   _events.clear();
   _down.clear();
   _up.clear();
+  _padDown.clear();
   _primaryDown = _primaryUp = false;
   auto incoming = std::move(_incoming);
   _incoming.clear();
@@ -188,6 +197,7 @@ void Input::Key(SDL_Keycode key, bool down, bool repeat) {
 }
 
 void Input::Pad(SDL_JoystickID pad, uint8_t button, bool down) {
+  if (down) _padDown.insert(button);
   if (button != SDL_CONTROLLER_BUTTON_A) return;
   auto key = std::make_pair(pad, button);
   if (down == (_padHeld.count(key) > 0)) return;

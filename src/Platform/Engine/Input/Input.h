@@ -75,6 +75,11 @@ class Input {
   bool PrimaryAction() const;
   bool PrimaryActionDown() const { return _primaryDown; }
   bool PrimaryActionUp() const { return _primaryUp; }
+  // Marks this frame's primary press as taken (a focused button or a tip took it), so the
+  // game does not also drop a room on it.
+  void UsePrimaryAction() { _primaryDown = false; }
+  // A gamepad button (SDL_CONTROLLER_BUTTON_START, ...) went down this frame on any pad.
+  bool GamepadButtonDown(SDL_GameControllerButton button) const { return _padDown.count(button) > 0; }
 
   // Injection; positions in screen pixels (origin bottom left).
   void InjectPointerDown(Core::Vector2 position, int pointerId = 0);
@@ -113,6 +118,7 @@ class Input {
   Core::Vector2 _position;
   std::set<SDL_Keycode> _held, _down, _up;
   std::set<std::pair<SDL_JoystickID, uint8_t>> _padHeld;
+  std::set<uint8_t> _padDown;
   std::vector<SDL_GameController*> _pads;
   bool _primaryDown = false, _primaryUp = false;
   bool _primaryHeld = false;

@@ -87,7 +87,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 std::string FindBuiltInResource(const std::string& relative) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path beside = fs::path(Core::ProgramDirectory()) / "resources" / relative;
+  fs::path beside = fs::path(Core::BuiltInResourceDirectory()) / relative;
   if (fs::is_regular_file(beside, ec)) return beside.string();
   // Where Debian puts the font the build copies; lets tests and tools run from anywhere.
   static const std::map<std::string, std::string> kSystem = {

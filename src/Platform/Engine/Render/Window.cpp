@@ -3,9 +3,11 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Render/Texture.h"
+#include "Platform/Engine/Render/WindowSystemWatch.h"
 #include "Platform/Engine/Screen.h"
 #include "Platform/Engine/Sdl.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Engine {
@@ -50,8 +52,29 @@ bool Window::Create(const WindowOptions& options) {
 
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  _window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.Width,
-                             options.Height, flags);
+  int width = options.Width, height = options.Height;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  SDL_Rect usable{};
+  int display = 0;
+  if (options.X && options.Y) {
+    // A remembered place counts only while a display still shows it.
+    SDL_Point corner{*options.X, *options.Y};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+        x = *options.X, y = *options.Y, display = i;
+        break;
+      }
+    }
+  }
+  if (options.FitToDisplay && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    auto [w, h] = FitSize(width, height, usable.w, usable.h);
+    if (w != width || h != height)
+      Core::Log::Info("Window {}x{} does not fit the display's usable {}x{}; opening {}x{}", width, height, usable.w,
+                      usable.h, w, h);
+    width = w, height = h;
+  }
+  _window = SDL_CreateWindow(options.Title.c_str(), x, y, width, height, flags);
   if (!_window) {
     Core::Log::Warning("No window could be opened ({}); drawing headless", SDL_GetError());
     return CreateHeadless(options.Width, options.Height);
@@ -70,6 +93,9 @@ bool Window::Create(const WindowOptions& options) {
     return false;
   }
   _focused = (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  _placement = {x, y, width, height};
+  RememberPlacement();
+  WatchWindowSystem();
   RefreshScreen();
   Core::Log::Info("Window {}x{} ({} renderer)", Screen::Width(), Screen::Height(), RendererName());
   return true;
@@ -99,15 +125,21 @@ bool Window::CreateHeadless(int width, int height) {
 }
 
 void Window::Destroy() {
-  if (_renderer) {
-    Texture::ForgetRenderer(_renderer);
-    SDL_DestroyRenderer(_renderer);
-    _renderer = nullptr;
-  }
-  if (_surface) SDL_FreeSurface(_surface);
-  _surface = nullptr;
-  if (_window) SDL_DestroyWindow(_window);
-  _window = nullptr;
+  auto destroy = [this] {
+    if (_renderer) {
+      Texture::ForgetRenderer(_renderer);
+      SDL_DestroyRenderer(_renderer);
+      _renderer = nullptr;
+    }
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+  };
+  if (_window && WindowSystemTookWindow())
+    DestroyTakenWindow(_window, destroy);
+  else
+    destroy();
 }
 
 void Window::RefreshScreen() {
@@ -118,12 +150,37 @@ void Window::RefreshScreen() {
   Screen::SetSize(pw, ph, w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f);
 }
 
+std::pair<int, int> Window::FitSize(int width, int height, int usableWidth, int usableHeight) {
+  // Room for the title bar and the frame the window manager adds around the client area.
+  constexpr int kDecorationHeight = 48, kDecorationWidth = 16;
+  int maxW = usableWidth - kDecorationWidth, maxH = usableHeight - kDecorationHeight;
+  if (width <= 0 || height <= 0 || maxW <= 0 || maxH <= 0 || (width <= maxW && height <= maxH)) return {width, height};
+  double scale = std::min(static_cast<double>(maxW) / width, static_cast<double>(maxH) / height);
+  return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
+}
+
+void Window::RememberPlacement() {
+  if (!_window || _fullscreen) return;
+  if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  SDL_GetWindowPosition(_window, &_placement.X, &_placement.Y);
+  SDL_GetWindowSize(_window, &_placement.Width, &_placement.Height);
+}
+
 void Window::SetFullscreen(bool fullscreen) {
   if (_fullscreen == fullscreen) return;
+  if (fullscreen) RememberPlacement();
   _fullscreen = fullscreen;
   if (!_window) return;
-  if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Core::Log::Warning("Fullscreen could not be {}: {}", fullscreen ? "entered" : "left", SDL_GetError());
+  } else {
+    Core::Log::Info("Fullscreen {}", fullscreen ? "entered" : "left");
+  }
+  // Back to the size and place the window had, whatever the window manager chose meanwhile.
+  if (!fullscreen && _placement.Width > 0 && _placement.Height > 0) {
+    SDL_SetWindowSize(_window, _placement.Width, _placement.Height);
+    SDL_SetWindowPosition(_window, _placement.X, _placement.Y);
+  }
   RefreshScreen();
 }
 
@@ -169,6 +226,10 @@ void Window::OnEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           RefreshScreen();
+          RememberPlacement();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          RememberPlacement();
           break;
         default:
           break;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct WindowOptions {
   std::string Title = "TowerStack";
   int Width = 540;  // window points (pixels when headless)
   int Height = 960;
+  // Position on the desktop; centred when unset or off every display.
+  std::optional<int> X, Y;
+  // A window larger than the display's usable area (without panels and title bar) is
+  // shrunk to fit, keeping its aspect.
+  bool FitToDisplay = true;
   bool Fullscreen = false;
   bool VSync = true;
   bool Headless = false;  // forced; also chosen for the dummy/offscreen video drivers
@@ -56,6 +62,14 @@ class Window {
   // Window points; headless, the drawing surface's pixels.
   void SetSize(int width, int height);
   bool HasFocus() const { return _focused; }
+  // The window's place and size when not fullscreen (the last one seen), for the next launch.
+  struct Placement {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+  };
+  Placement NormalPlacement() const { return _placement; }
+  // `width`×`height` shrunk to fit `usableWidth`×`usableHeight` (minus room for a title bar
+  // and borders), keeping the aspect.
+  static std::pair<int, int> FitSize(int width, int height, int usableWidth, int usableHeight);
 
   using FocusListener = std::function<void(bool focused)>;
   uint32_t AddFocusListener(FocusListener listener);
@@ -68,6 +82,7 @@ class Window {
   void OnEvent(const SDL_Event& event);
   void RefreshScreen();
   void SetFocused(bool focused);
+  void RememberPlacement();
 
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
@@ -75,6 +90,7 @@ class Window {
   bool _headless = false;
   bool _fullscreen = false;
   bool _focused = true;
+  Placement _placement;
   uint32_t _eventListener = 0;
   Core::ListenerList<FocusListener> _focusListeners;
 };
