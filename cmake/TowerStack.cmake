@@ -70,6 +70,7 @@ endfunction()
 # fonts-wqy-microhei). The font is never committed; without it the engine falls back to
 # the system copy and logs an Error when that is missing too.
 set(TOWERSTACK_CJK_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+set(TOWERSTACK_NUMBER_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 function(ts_copy_builtin_resources target)
   # BuiltIn/ holds the committed built-in resources (launcher layouts, data read before any
   # package is open); they are copied beside the program on every build.
@@ -84,5 +85,13 @@ function(ts_copy_builtin_resources target)
       VERBATIM)
   else()
     message(WARNING "${TOWERSTACK_CJK_FONT} is missing (package fonts-wqy-microhei); text will not draw")
+  endif()
+  # The bold face of the HUD's and the finish screen's numbers (fonts-dejavu-core).
+  if(EXISTS ${TOWERSTACK_NUMBER_FONT})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/resources/fonts
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TOWERSTACK_NUMBER_FONT}
+              $<TARGET_FILE_DIR:${target}>/resources/fonts/DejaVuSans-Bold.ttf
+      VERBATIM)
   endif()
 endfunction()

@@ -8,10 +8,13 @@
 #include "Platform/Engine/Screen.h"
 #include "Platform/Engine/Sdl.h"
 #include "Support/RenderFixture.h"
+#include "Support/VirtualDisplay.h"
 
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 
 using namespace Engine;
@@ -153,6 +156,92 @@ TEST_F(RenderTest, TiledLineRepeatsItsTextureAlongTheLine) {
   EXPECT_EQ(image.AtScreen(95, 100), kRed);
   EXPECT_EQ(image.AtScreen(105, 100), kWhite);
   EXPECT_EQ(image.AtScreen(175, 100), kWhite);
+}
+
+// Lines of several widths, directions and lengths, textured with stripes (red half,
+// white half per tile): every tile on screen must show both halves, all along the line
+// (a cable at width 0.2 used to show only its last tile).
+void CheckEveryTileIsDrawn(Engine::World& world, Testing::TempDir& assets, const std::function<RenderImage()>& capture) {
+  // The cable's proportions: 64×32, so one tile is twice the line's width.
+  RenderImage stripes(64, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) stripes.Set(x, y, x < 32 ? kRed : kWhite);
+  ASSERT_TRUE(stripes.SavePng(assets.File("stripes.png")));
+  world.SetAssetSource(std::make_shared<DirectoryAssetSource>(assets.Path()));
+  struct Case {
+    Core::Vector3 From, To;
+    float Width;
+  };
+  const Case cases[] = {
+      {{0, 4, 0}, {0, -4, 0}, 0.2f},      // the cable: vertical, thin, downwards
+      {{0, 40, 0}, {0, -4, 0}, 0.2f},     // starting far above the screen
+      {{0, -4, 0}, {0, 4, 0}, 0.6f},      // upwards, wider
+      {{-4, 0, 0}, {4, 0, 0}, 0.5f},      // horizontal
+      {{-3, -3, 0}, {3.5f, 3.5f, 0}, 0.3f},  // diagonal, not a whole number of tiles
+      {{3, 4, 0}, {-1, -4, 0}, 1.0f},     // steep, one tile every 2 units
+  };
+  auto& o = SceneObject::Create("Cable");
+  auto& line = o.AddComponent<LineRenderer>();
+  line.SetTexture(world.GetAssets().Load<Texture>("stripes"));
+  line.GetTexture()->SetFilterNearest(true);
+  line.TextureMode = LineTextureMode::Tile;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.Width << " from (" << c.From.x << "," << c.From.y << ") to ("
+                                    << c.To.x << "," << c.To.y << ")");
+    line.Width = c.Width;
+    line.SetPositions({c.From, c.To});
+    RenderImage image = capture();
+    const float length = Core::Vector3::Distance(c.From, c.To), tile = c.Width * 2;
+    const Core::Vector3 dir = (c.To - c.From) / length;
+    int checked = 0;
+    for (int k = 0; (k + 1) * tile <= length; ++k) {
+      for (float quarter : {0.25f, 0.75f}) {
+        Core::Vector3 p = c.From + dir * ((static_cast<float>(k) + quarter) * tile);
+        int x = static_cast<int>(std::floor(100 + p.x * 20)), y = static_cast<int>(std::floor(100 + p.y * 20));
+        if (x < 0 || x >= 200 || y < 0 || y >= 200) continue;
+        ASSERT_EQ(image.AtScreen(x, y), quarter < 0.5f ? kRed : kWhite) << "tile " << k << " at (" << x << "," << y << ")";
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 6);
+  }
+  // Nothing beside the line: a 0.2 line is 4 px wide.
+  line.Width = 0.2f;
+  line.SetPositions({{0, 4, 0}, {0, -4, 0}});
+  RenderImage image = capture();
+  EXPECT_EQ(image.AtScreen(104, 100), kBlack);
+  EXPECT_EQ(image.AtScreen(95, 100), kBlack);
+}
+
+TEST_F(RenderTest, TiledLineDrawsEveryTileAtAnyWidthAndLength) {
+  MakeCamera();
+  CheckEveryTileIsDrawn(app.World(), assets, [this] { return Capture(); });
+}
+
+// Run by the next test in a copy of this program with a real window under Xvfb.
+TEST_F(RenderTest, DISABLED_TiledLineOnTheWindowsRenderer) {
+  ASSERT_FALSE(Window::TryCurrent()->IsHeadless());
+  const char* wanted = std::getenv("SDL_RENDER_DRIVER");
+  ASSERT_EQ(Window::TryCurrent()->RendererName(), wanted ? wanted : "");
+  MakeCamera();
+  CheckEveryTileIsDrawn(app.World(), assets, [this] { return Capture(); });
+}
+
+TEST(AcceleratedRenderTest, TiledLineDrawsEveryTileOnTheOpenGlRenderers) {
+  Testing::VirtualDisplay x;
+  if (!x.Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+  ASSERT_TRUE(x.Start()) << "Xvfb did not start";
+  for (const char* driver : {"opengl", "opengles2"}) {
+    int code = Testing::RunSelf({"--gtest_filter=RenderTest.DISABLED_TiledLineOnTheWindowsRenderer",
+                                 "--gtest_also_run_disabled_tests"},
+                                {{"DISPLAY", x.Display()},
+                                 {"SDL_VIDEODRIVER", "x11"},
+                                 {"SDL_RENDER_DRIVER", driver},
+                                 {"TOWERSTACK_TEST_WINDOWED", "1"},
+                                 {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                60);
+    EXPECT_EQ(code, 0) << "the tiled line test failed on the " << driver << " renderer (its output is above)";
+  }
 }
 
 TEST_F(RenderTest, ParticleBurstIsDrawnThenDiesWithItsChildren) {

@@ -33,9 +33,12 @@ TEST_F(ScreensFlowTest, FinishLabelsShowRoomsBestAndComboInFloors) {
   struct Case {
     int32_t Rooms, Best, Combo;
     const char *RoomsText, *BestText, *ComboText;
+    bool NewBest;  // the "新纪录!" ribbon
   };
-  for (const Case& c : {Case{12, 0, 4, "12 层", "12 层", "4 层"}, Case{35, 30, 6, "35 层", "30 层", "6 层"},
-                        Case{0, 0, 0, "0 层", "0 层", "0 层"}, Case{7, 40, 0, "7 层", "40 层", "0 层"}}) {
+  for (const Case& c :
+       {Case{12, 0, 4, "12 层", "12 层", "4 层", true}, Case{35, 30, 6, "35 层", "30 层", "6 层", true},
+        Case{0, 0, 0, "0 层", "0 层", "0 层", false}, Case{7, 40, 0, "7 层", "40 层", "0 层", false},
+        Case{30, 30, 2, "30 层", "30 层", "2 层", false}}) {
     auto* finish = Show<FinishUI>();
     ASSERT_NE(finish, nullptr);
     Finish().Finish(c.Rooms, c.Best, c.Combo);
@@ -43,6 +46,7 @@ TEST_F(ScreensFlowTest, FinishLabelsShowRoomsBestAndComboInFloors) {
     EXPECT_EQ(Child<UI::Text>(*finish, "Panel/Panel/PanelHighes/m_textHighest").GetText(), c.RoomsText);
     EXPECT_EQ(Child<UI::Text>(*finish, "Panel/Panel/PanelHistoricalHigh/m_textHistoricalHigh").GetText(), c.BestText);
     EXPECT_EQ(Child<UI::Text>(*finish, "Panel/Panel/PanelCombo/m_textCombo").GetText(), c.ComboText);
+    EXPECT_EQ(finish->FindChild("Panel/Panel/Ribbon")->GetSceneObject().ActiveSelf(), c.NewBest);
     Ui().CloseUI<FinishUI>();
   }
 }

@@ -2,10 +2,15 @@
 #include "GameLogic/Screens/BuildTowerUI.h"
 #include "GameLogic/Screens/PauseMenuUI.h"
 #include "GameLogic/Screens/TipsUI.h"
+#include "Platform/Engine/Render/Camera.h"
+#include "Platform/Engine/Screen.h"
 #include "Platform/Engine/Time.h"
+#include "Platform/UI/UISystem.h"
 #include "ScreensFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -168,3 +173,101 @@ TEST_F(ScreensHudFocusTest, LosingFocusDuringARunOpensThePauseMenuOnce) {
 }
 
 }  // namespace
+
+// ---- the hook's swing and the HUD ----------------------------------------------------------
+
+class ScreensHudSwingTest : public Testing::ScreensTest {
+ protected:
+  // Screen rectangle of a HUD picture or label.
+  static Core::Rect ScreenRect(UI::Graphic& g) {
+    Core::Vector3 c[4];
+    g.Rect()->GetWorldCorners(c);
+    UI::Canvas& canvas = g.GetCanvas()->RootCanvas();
+    Core::Vector2 lo = canvas.WorldToScreen(c[0]), hi = canvas.WorldToScreen(c[2]);
+    return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
+  }
+  static bool Overlap(const Core::Rect& a, const Core::Rect& b) {
+    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+  }
+};
+
+// At every portrait aspect ratio the layouts support, the hook with its hanging room never
+// passes under a HUD element anywhere on its swing (narrow and wide), the whole swing stays
+// on screen, and the hearts and the room counter do not overlap.
+TEST_F(ScreensHudSwingTest, TheHooksWholeSwingStaysClearOfTheHudAtEveryAspectRatio) {
+  BuildTowerSystem::Instance().LoadRoom(0).Forget();
+  ASSERT_TRUE(app.StepUntil([] { return BuildTowerSystem::Instance().Steps == ESteps::WaitDrop; }, 240));
+  auto* hud = Window<BuildTowerUI>();
+  ASSERT_NE(hud, nullptr);
+  Hud().ChangeComboCount(3);  // the combo bar shows only during a combo
+  Engine::Camera* camera = Engine::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  Engine::SceneObject* base = app.World().Find("SwingBaseNode");
+  ASSERT_NE(base, nullptr);
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{600, 1300}, std::pair{768, 1024}, std::pair{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Engine::Screen::SetSize(w, h);
+    app.Step();  // the camera fits its view to the new shape
+    UI::UISystem::Current().LayoutAll();
+    std::vector<std::pair<std::string, Core::Rect>> hudRects;
+    for (UI::Graphic* g : hud->rootObject()->GetComponentsInChildren<UI::Graphic>()) {
+      const std::string& name = g->GetSceneObject().Name();
+      if (name == "m_btnTouch" || !g->IsActiveAndEnabled()) continue;  // the full-screen drop control is invisible
+      if (g->GetTransform().Parent() && g->GetTransform().Parent()->GetSceneObject().Name() == "PerfectBanner")
+        continue;  // a moment's celebration over the tower, not over the hook
+      hudRects.push_back({name, ScreenRect(*g)});
+    }
+    ASSERT_GT(hudRects.size(), 8u);
+    const Core::Vector3 b = base->GetTransform().Position();
+    for (float width : {0.8f, 1.4f}) {
+      for (int k = 0; k < 72; ++k) {
+        const float phase = static_cast<float>(k) * 6.2831853f / 72;
+        // The hook's path (see the crane swing); the hanging room spans 0.4 around it, the
+        // hook and shackle reach 1.04 above it.
+        const Core::Vector3 at{b.x + width * std::sin(phase), b.y + 0.6f * std::cos(phase), b.z};
+        Core::Vector3 lo = camera->WorldToScreenPoint({at.x - 0.4f, at.y - 0.4f, at.z});
+        Core::Vector3 hi = camera->WorldToScreenPoint({at.x + 0.4f, at.y + 1.04f, at.z});
+        const Core::Rect swing{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        ASSERT_GE(swing.x, 0.0f) << "the swing leaves the screen";
+        ASSERT_LE(swing.XMax(), static_cast<float>(w));
+        ASSERT_LE(swing.YMax(), static_cast<float>(h));
+        for (const auto& [name, r] : hudRects)
+          ASSERT_FALSE(Overlap(swing, r)) << name << " covers the hook at width " << width << ", phase " << k;
+      }
+    }
+    Core::Rect hearts = ScreenRect(Child<UI::Image>(*hud, "m_imgHp"));
+    Core::Rect counter = ScreenRect(*hud->FindChild("Image")->GetSceneObject().GetComponent<UI::Graphic>());
+    EXPECT_FALSE(Overlap(hearts, counter)) << "the hearts and the room counter overlap";
+    // On phone shapes the rooms read: about a fifth of the screen's width or more.
+    Core::Vector3 r0 = camera->WorldToScreenPoint({-0.4f, 0, 0}), r1 = camera->WorldToScreenPoint({0.4f, 0, 0});
+    if (h * 9 >= w * 16) {
+      EXPECT_GE((r1.x - r0.x) / static_cast<float>(w), 0.19f);
+    }
+  }
+  Engine::Screen::SetSize(540, 960);
+}
+
+// A perfect landing (a combo) pops "完美!" with the combo count, which fades within about a
+// second; a reset hides it at once.
+TEST_F(ScreensHudTest, APerfectLandingShowsTheBannerWithTheComboCountForAMoment) {
+  Engine::Transform* banner = hud->FindChild("PerfectBanner");
+  ASSERT_NE(banner, nullptr);
+  auto alpha = [&](const char* child) {
+    return banner->Find(child)->GetSceneObject().GetComponent<UI::Graphic>()->Color().a;
+  };
+  app.Step();
+  EXPECT_EQ(alpha("Label"), 0.0f) << "hidden until a perfect landing";
+  Hud().ChangeComboCount(4);
+  app.Step();
+  EXPECT_EQ(banner->Find("Label")->GetSceneObject().GetComponent<UI::Text>()->GetText(), "完美!");
+  EXPECT_EQ(banner->Find("Count")->GetSceneObject().GetComponent<UI::Text>()->GetText(), "x4");
+  EXPECT_EQ(alpha("Label"), 1.0f);
+  EXPECT_EQ(alpha("Count"), 1.0f);
+  app.StepSeconds(1.3);
+  EXPECT_EQ(alpha("Label"), 0.0f);
+  Hud().ChangeComboCount(5);
+  app.Step();
+  EXPECT_GT(alpha("Count"), 0.9f);
+  Hud().ChangeComboCount(0);
+  EXPECT_EQ(alpha("Count"), 0.0f);
+}

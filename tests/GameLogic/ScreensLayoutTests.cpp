@@ -57,7 +57,8 @@ const std::map<std::string, std::vector<Control>> kControls = {
      {{"Panel/m_btnStart", Kind::Button},
       {"Panel/m_btnStartOnec", Kind::Button},
       {"Panel/m_btnLeaderboard", Kind::Button},
-      {"Panel/m_btnSetting", Kind::Button}}},
+      {"Panel/m_btnSetting", Kind::Button},
+      {"m_btnQuit", Kind::Button}}},
     {"TipsUI", {{"m_btnTouch", Kind::Button}}},
     {"PauseMenuUI",
      {{"Panel/m_btnContinue", Kind::Button},
@@ -198,8 +199,6 @@ class ScreensDrawTest : public ScreensOnScreenTest {
 };
 
 TEST_F(ScreensDrawTest, EveryWindowDrawsItsMainControlOverTheMenuScene) {
-  app.Step();
-  Engine::RenderImage bare = Capture("Scene");
   const std::map<std::string, std::string> mainControl = {{"LoginUI", "m_btnLogin"},
                                                           {"MainMenuUI", "Panel/m_btnStartOnec"},
                                                           {"SettingMenuUI", "Panel/m_btnBack"},
@@ -210,8 +209,10 @@ TEST_F(ScreensDrawTest, EveryWindowDrawsItsMainControlOverTheMenuScene) {
   std::vector<Opened> windows = OpenAll();
   Hud().ChangeHomeCount(17);
   Finish().Finish(35, 30, 6);
-  // One window at a time, on top of the scene.
+  // One window at a time, on top of the scene (with the menu open, so its backdrop shows).
   for (const Opened& o : windows) o.Window->SetVisible(false);
+  app.Step();
+  Engine::RenderImage bare = Capture("Scene");
   for (const Opened& o : windows) {
     auto it = mainControl.find(o.Name);
     if (it == mainControl.end()) continue;
@@ -274,3 +275,44 @@ TEST_F(ScreensTabletDrawTest, AStretchedBackdropDrawsSmoothlyInBothHalves) {
 }
 
 }  // namespace
+
+namespace {
+using GameLogic::MainMenuUI;
+using GameLogic::PauseMenuUI;
+
+int Brightness(Engine::Pixel p) { return p.R + p.G + p.B; }
+}  // namespace
+
+// The pause menu's panel is opaque (the same pixels whatever is behind it) and the game
+// around it is dimmed under a dark layer.
+TEST_F(ScreensDrawTest, PanelsAreOpaqueOverADimmedGame) {
+  Show<MainMenuUI>();  // the menu's bright backdrop
+  app.Step();
+  Engine::RenderImage bare = Capture("DimBare");
+  auto* pause = Show<PauseMenuUI>();
+  ASSERT_NE(pause, nullptr);
+  app.Step();
+  Engine::RenderImage overBackdrop = Capture("DimPause");
+  Ui().CloseUI<MainMenuUI>();  // plain night behind now
+  app.Step();
+  Engine::RenderImage overNight = Capture("DimPauseNight");
+  Engine::Transform* panel = pause->FindChild("Panel");
+  ASSERT_NE(panel, nullptr);
+  // Inside the panel, between its controls.
+  for (Core::Vector2 at : {Core::Vector2{0.06f, 0.5f}, Core::Vector2{0.5f, 0.03f}, Core::Vector2{0.94f, 0.5f}}) {
+    Core::Vector2 p = ScreenPoint(*panel, at);
+    EXPECT_EQ(overBackdrop.AtScreen(int(p.x), int(p.y)), overNight.AtScreen(int(p.x), int(p.y)))
+        << "the panel lets the scene through at " << at.x << "," << at.y;
+  }
+  // Outside it the scene shows, darker.
+  int dimmed = 0, samples = 0;
+  for (int y = 20; y < 960; y += 20)
+    for (int x : {4, 16, 524, 536}) {  // beside the panel and its shadow
+      int before = Brightness(bare.AtScreen(x, y)), now = Brightness(overBackdrop.AtScreen(x, y));
+      if (before < 120) continue;
+      ++samples;
+      dimmed += now <= before * 0.3 + 45;  // at least about 70 % of a dark layer over it
+    }
+  ASSERT_GT(samples, 5);
+  EXPECT_EQ(dimmed, samples) << "the dim layer does not darken the game around the panel";
+}

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -118,6 +120,8 @@ TEST(DesktopScenarioTest, KeysMoveAVisibleFocusPressButtonsWithTheClickSoundAndE
     PressKey(game, SDLK_DOWN);
   ASSERT_NE(ui.Focused(), nullptr);
   ASSERT_EQ(ui.Focused()->GetSceneObject().Name(), "m_btnSetting");
+  // The sign-in button's click (50 ms of real time) may still be playing on a fast machine.
+  for (int i = 0; i < 100 && ClickVoices() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   size_t clicks = ClickVoices();
   // Checked in the frame of the press: the click is 50 ms of real time.
   Engine::Input::Current().InjectKey(SDLK_RETURN, true);

@@ -9,6 +9,7 @@
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "Platform/Core/StoredSettings.h"
 #include "Platform/Engine/Audio/AudioDevice.h"
+#include "Platform/Engine/Render/SpriteRenderer.h"
 #include "Platform/Engine/Sdl.h"
 #include "Platform/Engine/Time.h"
 #include "Platform/Engine/World.h"
@@ -133,6 +134,33 @@ TEST(FlowScenarioTest, ClosingTheWindowReleasesEverythingAndExitsCleanly) {
   EXPECT_EQ(log.Count("======= Release GameApp ======="), 1u);
   EXPECT_EQ(GameLogic::SingletonSystem::SingletonCount(), 0u);
   EXPECT_FALSE(GameLogic::UIModule::IsValid());
+}
+
+// The first frames show the wipe over plain night (the menu's backdrop waits for the
+// menu); the menu's quit button then ends the game the way closing the window does.
+TEST(FlowScenarioTest, TheBackdropWaitsForTheMenuWhoseQuitButtonClosesTheGameLikeTheWindow) {
+  Testing::LogCapture log;
+  Testing::GameSession game("", /*openWindow=*/true);
+  game.Enter();
+  auto backdropShown = [] {
+    Engine::SceneObject* o = Engine::World::Current().Find("MenuBackdrop");
+    auto* sprite = o ? o->GetComponent<Engine::SpriteRenderer>() : nullptr;
+    return sprite && sprite->IsActiveAndEnabled();
+  };
+  game.Step(2);
+  EXPECT_FALSE(backdropShown()) << "the menu's backdrop flashes before the wipe";
+  ASSERT_TRUE(game.WaitForWindow(kLogin));
+  EXPECT_FALSE(backdropShown());
+  ASSERT_TRUE(game.Tap(kLogin, "m_btnLogin"));
+  ASSERT_TRUE(game.WaitForWindow(kMainMenu));
+  game.Step();
+  EXPECT_TRUE(backdropShown());
+  ASSERT_TRUE(game.Tap(kMainMenu, "m_btnQuit"));
+  int code = game.App().App().Run();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(log.Count("======= Release GameApp ======="), 1u);
+  EXPECT_EQ(GameLogic::SingletonSystem::SingletonCount(), 0u);
+  EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Error), 0u);
 }
 
 TEST(FlowScenarioTest, TheBotPlaysAWholeRunThroughInputAndClosesTheGame) {

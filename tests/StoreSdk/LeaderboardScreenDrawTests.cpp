@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 using namespace StoreSdk;
 
@@ -78,7 +80,9 @@ TEST_F(LeaderboardScreenDrawTest, DrawsAboveTheCanvasesWithTheCurrentPlayersRowM
   screen.Open(view);
   auto open = Capture();
 
-  const Engine::Pixel dimmedRed = ToPixel({0.4f, 0, 0, 1});
+  const Core::Color dim = LeaderboardColors::Dim;
+  const Engine::Pixel dimmedRed =
+      ToPixel({1 - dim.a + dim.r * dim.a, dim.g * dim.a, dim.b * dim.a, 1});  // the dark layer over red
   EXPECT_TRUE(Near(open.AtScreen(3, 3), dimmedRed)) << "the canvas beneath is dimmed: " << Show(open.AtScreen(3, 3));
   EXPECT_TRUE(Near(LeftEdge(open, layout.Rows[0]), ToPixel(LeaderboardColors::Row)))
       << Show(LeftEdge(open, layout.Rows[0]));
@@ -86,9 +90,20 @@ TEST_F(LeaderboardScreenDrawTest, DrawsAboveTheCanvasesWithTheCurrentPlayersRowM
       << "the current player's row is marked: " << Show(LeftEdge(open, layout.Rows[1]));
   EXPECT_TRUE(Near(LeftEdge(open, layout.Rows[2]), ToPixel(LeaderboardColors::Row)));
   EXPECT_TRUE(Near(LeftEdge(open, layout.Rows[3]), ToPixel(LeaderboardColors::Panel))) << "no fourth row";
+  if (const char* dir = std::getenv("TS_SCREENSHOT_DIR")) open.SavePng(std::string(dir) + "/Leaderboard.png");
+  // Below the game's title, which takes the top quarter of the screen.
+  EXPECT_LE(layout.Panel.YMax(), kHeight * 0.75f);
+  // Medals behind the first three ranks, beside the digit.
+  const Core::Color medals[3] = {LeaderboardColors::Gold, LeaderboardColors::Silver, LeaderboardColors::Bronze};
+  for (int i = 0; i < 3; ++i) {
+    const Core::Rect r = layout.Rows[i];
+    const float rankW = r.width * 0.15f, d = std::min(r.height * 0.86f, rankW * 0.8f);
+    Engine::Pixel p = open.AtScreen(int(r.x + rankW * 0.5f - d * 0.32f), int(r.y + r.height * 0.5f));
+    EXPECT_TRUE(Near(p, ToPixel(medals[i]), 6)) << "no medal for place " << i + 1 << ": " << Show(p);
+  }
 
   // Text: the title and every row have glyphs; a name's tags are shown, not obeyed.
-  EXPECT_GT(Differing(open, layout.Title, ToPixel(LeaderboardColors::Panel)), 50);
+  EXPECT_GT(Differing(open, layout.Title, ToPixel(LeaderboardColors::Header)), 50);
   for (int i = 0; i < 3; ++i)
     EXPECT_GT(Differing(open, layout.Rows[i], LeftEdge(open, layout.Rows[i])), 20) << "row " << i;
   int green = 0;

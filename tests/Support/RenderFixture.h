@@ -32,7 +32,9 @@ class RenderFixture : public ::testing::Test {
     Engine::WindowOptions options;
     options.Width = kWidth;
     options.Height = kHeight;
-    options.Headless = true;
+    // A test that checks the accelerated renderers runs a copy of itself with a real
+    // window (see RenderTests' tiled line on the GPU renderer).
+    options.Headless = std::getenv("TOWERSTACK_TEST_WINDOWED") == nullptr;
     Engine::Window::Open(options);
     UseAssets();
   }

@@ -184,7 +184,8 @@ TEST(AssetGenTextureTest, RoomsFillTheirBoxSoPhysicsAndPictureMatch) {
 }
 
 TEST(AssetGenTextureTest, VerticalTilesMeetWithoutASeam) {
-  const std::set<std::string> mustTile{"room_body", "starry_sky"};
+  const std::set<std::string> mustTile{"room_body",      "room_body_blue", "room_body_mint", "room_body_rose",
+                                       "room_body_gold", "room_milestone", "starry_sky"};
   std::set<std::string> seen;
   for (const TextureAsset& t : AssetGen::TextureCatalog()) {
     if (!t.TilesVertically) continue;

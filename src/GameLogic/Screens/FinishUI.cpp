@@ -31,6 +31,7 @@ void FinishUI::ScriptGenerator() {
   _textCombo = FindChildComponent<UI::Text>("Panel/Panel/PanelCombo/m_textCombo");
   _btnAgain = FindChildComponent<UI::Button>("Panel/m_btnAgain");
   _btnQuit = FindChildComponent<UI::Button>("Panel/m_btnQuit");
+  if (Engine::Transform* ribbon = FindChild("Panel/Panel/Ribbon")) _ribbon = &ribbon->GetSceneObject();
   _btnAgain->OnClick.AddListener(Core::Action::Bind<&FinishUI::OnClickAgainBtn>(this));
   _btnQuit->OnClick.AddListener(Core::Action::Bind<&FinishUI::OnClickQuitBtn>(this));
 }
@@ -42,6 +43,7 @@ void FinishUI::OnFinish(int32_t maxHighes, int32_t historicalHomeCount, int32_t 
   _textCombo->SetText(Floors(maxCombo));
   // The best from before this run; a first run shows its own count.
   _textHistoricalHigh->SetText(Floors(historicalHomeCount > 0 ? historicalHomeCount : maxHighes));
+  if (_ribbon) _ribbon->SetActive(maxHighes > 0 && maxHighes > historicalHomeCount);
 }
 
 void FinishUI::OnClickAgainBtn() {

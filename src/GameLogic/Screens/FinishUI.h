@@ -28,6 +28,8 @@ class FinishUI final : public UIWindow {
   Engine::Handle<UI::Text> _textCombo;
   Engine::Handle<UI::Button> _btnAgain;
   Engine::Handle<UI::Button> _btnQuit;
+  // The "新纪录!" ribbon, shown when the run beat the best; optional in the layout.
+  Engine::Handle<Engine::SceneObject> _ribbon;
 };
 
 }  // namespace GameLogic

@@ -7,6 +7,8 @@
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/UI/Selectable.h"
 
+#include <SDL.h>
+
 namespace GameLogic {
 
 namespace {
@@ -28,6 +30,8 @@ void MainMenuUI::ScriptGenerator() {
   _btnStartOnec->OnClick.AddListener(Core::Action::Bind<&MainMenuUI::OnClickStartOnecBtn>(this));
   _btnLeaderboard->OnClick.AddListener(Core::Action::Bind<&MainMenuUI::OnClickLeaderboardBtn>(this));
   _btnSetting->OnClick.AddListener(Core::Action::Bind<&MainMenuUI::OnClickSettingBtn>(this));
+  _btnQuit = FindChildComponent<UI::Button>("m_btnQuit");
+  _btnQuit->OnClick.AddListener(Core::Action::Bind<&MainMenuUI::OnClickQuitBtn>(this));
 }
 
 void MainMenuUI::OnClickStartBtn() {}
@@ -40,5 +44,13 @@ void MainMenuUI::OnClickStartOnecBtn() {
 void MainMenuUI::OnClickLeaderboardBtn() { PlatformSdkMgr::OpenLeaderboard(); }
 
 void MainMenuUI::OnClickSettingBtn() { UIModule::Instance().ShowUI<SettingMenuUI>(); }
+
+// A quit request on the event queue takes the window-closing path: the frame finishes and
+// the application shuts down normally with code 0.
+void MainMenuUI::OnClickQuitBtn() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
 
 }  // namespace GameLogic

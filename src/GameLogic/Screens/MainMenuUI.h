@@ -1,4 +1,5 @@
-// The main menu: start a run, the platform's leaderboard, settings.
+// The main menu: start a run, the platform's leaderboard, settings, and quitting the game
+// (for desktops: the same way out as closing the window).
 #pragma once
 
 #include "GameLogic/UI/UIWindow.h"
@@ -18,12 +19,14 @@ class MainMenuUI final : public UIWindow {
   void OnClickStartOnecBtn();
   void OnClickLeaderboardBtn();
   void OnClickSettingBtn();
+  void OnClickQuitBtn();
 
  private:
   Engine::Handle<UI::Button> _btnStart;
   Engine::Handle<UI::Button> _btnStartOnec;
   Engine::Handle<UI::Button> _btnLeaderboard;
   Engine::Handle<UI::Button> _btnSetting;
+  Engine::Handle<UI::Button> _btnQuit;
 };
 
 }  // namespace GameLogic

@@ -7,8 +7,10 @@
 #include "GameLogic/Screens/LoginUI.h"
 #include "GameLogic/Screens/MainMenuUI.h"
 #include "GameLogic/Screens/PauseMenuUI.h"
+#include "GameLogic/Screens/PerfectBanner.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/Screens/SettingMenuUI.h"
+#include "GameLogic/Screens/ShowWithWindow.h"
 #include "GameLogic/Screens/TipsUI.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/ComponentRegistry.h"
@@ -24,6 +26,8 @@ void RegisterWindow(const std::string& name) {
 
 void RegisterScreenTypes() {
   Engine::ComponentRegistry::Register<BhvUIRoot>("BhvUIRoot");
+  Engine::ComponentRegistry::Register<PerfectBanner>("PerfectBanner");
+  Engine::ComponentRegistry::Register<ShowWithWindow>("ShowWithWindow");
   RegisterWindow<LoginUI>(WindowNames::kLogin);
   RegisterWindow<MainMenuUI>(WindowNames::kMainMenu);
   RegisterWindow<BuildTowerUI>(WindowNames::kBuildTower);

@@ -48,6 +48,8 @@ constexpr Row kRows[] = {
     {"最大连击", "最大連擊", "Longest combo"},
     {"再来一次", "再來一次", "Play again"},
     {"返回主页", "返回主頁", "Main menu"},
+    {"完美!", "完美!", "Perfect!"},
+    {"新纪录!", "新紀錄!", "New best!"},
     // The store's leaderboard screen.
     {"点击任意位置关闭", "點擊任意位置關閉", "Click anywhere to close"},
     {"暂无成绩", "暫無成績", "No scores yet"},

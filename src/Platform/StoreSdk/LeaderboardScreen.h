@@ -1,6 +1,6 @@
 // The SDK's own leaderboard screen: an overlay drawn above every canvas (a renderer pass
-// of order kDrawOrder) with the top 10 (rank, name, score) and the current player's row
-// marked. It is not a game window; the game's UI knows nothing of it.
+// of order kDrawOrder) in the game's panel style with the top 10 (rank, name, score; medals
+// for the first three) and the current player's row highlighted. It is not a game window; the game's UI knows nothing of it.
 //
 // Input comes from the engine's input, right after it has taken the frame's events: a
 // pointer down anywhere, Escape or a phone's back key closes the screen. While it is open,
@@ -45,22 +45,34 @@ struct LeaderboardTexts {
 };
 
 // Where things go on a screen of the given size (screen pixels, origin bottom left).
+// The panel stands below the game's title, in the lower three quarters of the screen.
 struct LeaderboardLayout {
   Core::Rect Panel;
+  Core::Rect Header;  // the coloured band the title sits on
   Core::Rect Title;
   Core::Rect Hint;
   std::vector<Core::Rect> Rows;  // kMaxRows, top to bottom
   int TextSize = 24;
+  float Radius = 16;  // corners of the panel; rows use half of it
   static LeaderboardLayout For(int width, int height);
 };
 
 namespace LeaderboardColors {
-inline constexpr Core::Color Dim{0.0f, 0.0f, 0.0f, 0.6f};
-inline constexpr Core::Color Panel{0.12f, 0.14f, 0.22f, 1.0f};
-inline constexpr Core::Color Row{0.18f, 0.21f, 0.32f, 1.0f};
-inline constexpr Core::Color CurrentRow{0.85f, 0.62f, 0.12f, 1.0f};
-inline constexpr Core::Color Text{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr Core::Color Hint{0.7f, 0.72f, 0.8f, 1.0f};
+// The game's panel style: a cream panel with a coral header and a plum outline.
+inline constexpr Core::Color Dim{0.05f, 0.04f, 0.11f, 0.72f};
+inline constexpr Core::Color Shadow{0.04f, 0.03f, 0.09f, 0.55f};
+inline constexpr Core::Color Outline{0.231f, 0.173f, 0.290f, 1.0f};
+inline constexpr Core::Color Panel{1.0f, 0.969f, 0.918f, 1.0f};
+inline constexpr Core::Color Header{0.941f, 0.439f, 0.369f, 1.0f};
+inline constexpr Core::Color Row{0.961f, 0.871f, 0.769f, 1.0f};
+inline constexpr Core::Color CurrentRow{1.0f, 0.827f, 0.302f, 1.0f};
+inline constexpr Core::Color Text{0.231f, 0.173f, 0.290f, 1.0f};
+inline constexpr Core::Color Title{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr Core::Color Hint{0.541f, 0.435f, 0.525f, 1.0f};
+// Medals of the first three places.
+inline constexpr Core::Color Gold{1.0f, 0.827f, 0.302f, 1.0f};
+inline constexpr Core::Color Silver{0.835f, 0.863f, 0.910f, 1.0f};
+inline constexpr Core::Color Bronze{0.878f, 0.604f, 0.369f, 1.0f};
 }  // namespace LeaderboardColors
 
 class LeaderboardScreen {

@@ -6,6 +6,7 @@
 #include "Platform/UI/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UI {
 
@@ -117,6 +118,20 @@ void Text::Populate(DrawList& list, Canvas& root) {
   t.Alignment = Alignment;
   t.Wrap = Wrap;
   t.RichText = RichText;
+  if (OutlineWidth > 0) {
+    // Eight shifted copies in the outline colour under the text.
+    const float d = std::max(1.0f, OutlineWidth * root.ScaleFactor());
+    DrawItem ring = item;
+    ring.Text.Color = {OutlineColor.r, OutlineColor.g, OutlineColor.b, OutlineColor.a * color.a};
+    ring.Text.RichText = false;
+    for (int k = 0; k < 8; ++k) {
+      const float a = static_cast<float>(k) * 0.785398f;
+      DrawItem copy = ring;
+      copy.Text.Rect.x += d * std::cos(a);
+      copy.Text.Rect.y += d * std::sin(a);
+      list.Items.push_back(std::move(copy));
+    }
+  }
   list.Items.push_back(std::move(item));
 }
 
@@ -130,6 +145,8 @@ void Text::Deserialize(Engine::FieldReader& f) {
                                                 "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},
                                                static_cast<int>(Alignment)));
   Wrap = f.Bool("wrap", Wrap);
+  OutlineWidth = f.Float("outlineWidth", OutlineWidth);
+  OutlineColor = f.Color("outlineColor", OutlineColor);
   RichText = f.Bool("richText", RichText);
   Localized = f.Bool("localized", Localized);
 }

@@ -122,6 +122,10 @@ class Text final : public Graphic {
   bool RichText = true;
   // False for texts that are data, not wording (a player's name, a score).
   bool Localized = true;
+  // An outline drawn around the glyphs (canvas units; 0 for none), for numbers that must
+  // read over any sky. JSON "outlineWidth", "outlineColor".
+  float OutlineWidth = 0;
+  Core::Color OutlineColor = Core::Color::Black();
 
   void Populate(DrawList& list, Canvas& root) override;
   void Deserialize(Engine::FieldReader& f) override;

@@ -23,7 +23,6 @@ Canvas RoomTop(const RoomLook& look);
 Canvas Ground();
 Canvas SkyBackdrop();
 Canvas StarrySky();
-Canvas Cable();
 Canvas CraneHook();
 
 Canvas ParticleDust();

@@ -49,7 +49,7 @@ Canvas MenuBackdrop() {
   Rng rng(0x3E18);
   for (int layer = 0; layer < 2; ++layer) {
     Color color = layer == 0 ? Hex(0x3A3570) : Hex(0x272453);
-    float base = 905, x = -20;
+    float base = 785, x = -20;
     while (x < w) {
       float bw = rng.Range(30.0f, 64.0f), bh = layer == 0 ? rng.Range(110.0f, 230.0f) : rng.Range(60.0f, 150.0f);
       c.Fill(Rect(x, base - bh, x + bw, base), color);
@@ -63,17 +63,18 @@ Canvas MenuBackdrop() {
     }
   }
   // The finished tower: night storeys, each one a touch off-centre like a real stack.
-  const float s = 68, groundY = 890;
-  c.Fill(Circle(270, 700, 230), Radial(270, 700, 230, {{0, WithAlpha(Hex(0xFFC98A), 0.16f)}, {1, WithAlpha(Hex(0xFFC98A), 0)}}));
+  // The ground stands high enough that the menu's buttons sit on the soil below the tower.
+  const float s = 68, groundY = 770;
+  c.Fill(Circle(270, 580, 230), Radial(270, 580, 230, {{0, WithAlpha(Hex(0xFFC98A), 0.16f)}, {1, WithAlpha(Hex(0xFFC98A), 0)}}));
   Canvas ground = Ground();
-  float gh = 128.0f * w / 1024.0f;
+  float gh = static_cast<float>(ground.Height()) * w / 1024.0f;
   float gy = groundY - 14.0f * w / 1024.0f;
   c.Fill(Rect(0, gy + gh - 2, w, h), Palette::SoilDeep);
   c.Draw(ground, 0, gy, w, gh);
   c.Tint(Rect(0, gy - 10, w, h), Color{0.42f, 0.44f, 0.72f, 1});
   RoomLook night = NightLook();
   Canvas body = RoomBody(night), bottom = RoomGround(night), top = RoomTop(night);
-  const int storeys = 8;
+  const int storeys = 6;
   for (int i = 0; i < storeys; ++i) {
     float y = groundY - s * static_cast<float>(i + 1);
     float x = 270 - s * 0.5f + (i == 0 ? 0.0f : 3.5f * std::sin(static_cast<float>(i) * 1.1f));
@@ -82,10 +83,11 @@ Canvas MenuBackdrop() {
   }
   // Street lamps either side of the tower.
   for (float lx : {120.0f, 420.0f}) {
-    c.Fill(Circle(lx, 800, 46), Radial(lx, 800, 46, {{0, WithAlpha(Hex(0xFFE09A), 0.45f)}, {1, WithAlpha(Hex(0xFFE09A), 0)}}));
-    c.Fill(Capsule(lx, 806, lx, groundY, 3.5f), Palette::OutlineNight);
-    c.Fill(Capsule(lx, 806, lx, groundY, 1.5f), Hex(0x5A5680));
-    c.FillOutlined(Circle(lx, 800, 7), Hex(0xFFE9B0), Palette::OutlineNight, 2.5f);
+    const float ly = groundY - 90;
+    c.Fill(Circle(lx, ly, 46), Radial(lx, ly, 46, {{0, WithAlpha(Hex(0xFFE09A), 0.45f)}, {1, WithAlpha(Hex(0xFFE09A), 0)}}));
+    c.Fill(Capsule(lx, ly + 6, lx, groundY, 3.5f), Palette::OutlineNight);
+    c.Fill(Capsule(lx, ly + 6, lx, groundY, 1.5f), Hex(0x5A5680));
+    c.FillOutlined(Circle(lx, ly, 7), Hex(0xFFE9B0), Palette::OutlineNight, 2.5f);
   }
   // A gentle vignette keeps the eye on the tower.
   c.Overlay([&](float x, float y) {

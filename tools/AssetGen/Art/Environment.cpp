@@ -1,5 +1,5 @@
 // The world around the tower: ground strip, dusk backdrop, the tiling night sky and the
-// crane's cable and hook block.
+// crane's hook block.
 #include "AssetGen/Art/Art.h"
 #include "AssetGen/Art/Palette.h"
 #include "AssetGen/Noise.h"
@@ -37,7 +37,8 @@ void Skyline(Canvas& c, uint64_t seed, float baseY, float minH, float maxH, floa
 }  // namespace
 
 Canvas Ground() {
-  const int w = 1024, h = 128;
+  // Soil runs 3 units below the grass, deeper than any view reaches.
+  const int w = 1024, h = 320;
   Canvas c(w, h);
   const float surface = 14, grassBottom = 36;
   // Soil with a darker stratum and scattered pebbles.
@@ -48,8 +49,8 @@ Canvas Ground() {
   for (int x = w; x >= 0; x -= 8) stratum.push_back({static_cast<float>(x), 94 + 5 * std::sin(x * 0.017f + 1.3f)});
   c.Fill(Polygon(stratum), Shade(Palette::SoilDeep, -0.05f), 1.0f, 0.45f);
   Rng rng(0x6A0D);
-  for (int i = 0; i < 70; ++i) {
-    float px = rng.Range(0.0f, static_cast<float>(w)), py = rng.Range(48.0f, 122.0f);
+  for (int i = 0; i < 170; ++i) {
+    float px = rng.Range(0.0f, static_cast<float>(w)), py = rng.Range(48.0f, static_cast<float>(h) - 6);
     float rx = rng.Range(3.0f, 8.0f), ry = rx * rng.Range(0.55f, 0.8f);
     Color stone = rng.Value() < 0.5f ? Shade(Palette::Soil, 0.18f) : Shade(Palette::Soil, -0.2f);
     c.FillOutlined(Ellipse(px, py, rx, ry), stone, WithAlpha(Palette::Outline, 0.5f), 1.5f);
@@ -87,8 +88,12 @@ Canvas Ground() {
 Canvas SkyBackdrop() {
   const int w = 512, h = 1024;
   Canvas c(w, h);
+  // The top is the scene's night colour (and its fog's), so the backdrop has no upper edge
+  // against the sky above it at any fog distance. Opaque, so it is drawn as a plain copy.
   c.Fill(Rect(0, 0, w, h), Linear(0, 0, 0, h,
-                                   {{0.0f, Palette::SkyDeep},
+                                   {{0.0f, Hex(0x2B2D63)},
+                                    {0.02f, Hex(0x2B2D63)},
+                                    {0.16f, Palette::SkyDeep},
                                     {0.3f, Palette::SkyViolet},
                                     {0.56f, Palette::SkyMauve},
                                     {0.76f, Palette::SkyCoral},
@@ -105,11 +110,6 @@ Canvas SkyBackdrop() {
   float sx = 330, sy = 905;
   c.Fill(Circle(sx, sy, 300), Radial(sx, sy, 300, {{0, WithAlpha(Palette::SkyGlow, 0.7f)}, {1, WithAlpha(Palette::SkyGlow, 0)}}));
   c.Fill(Circle(sx, sy, 62), Linear(0, sy - 62, 0, sy + 62, {{0, Hex(0xFFF1C4)}, {1, Hex(0xFFC98A)}}));
-  // Long thin streaks of cloud.
-  const float streaks[][4] = {{120, 640, 150, 7}, {380, 700, 130, 6}, {60, 770, 110, 5}, {300, 800, 170, 6}, {200, 560, 90, 4}};
-  for (const auto& s : streaks) {
-    c.Fill(Capsule(s[0] - s[2] * 0.5f, s[1], s[0] + s[2] * 0.5f, s[1], s[3]), Hex(0xFFD2B8), 8.0f, 0.45f);
-  }
   // Distant city: a hazy far row and a nearer, darker row with a few lit windows.
   Skyline(c, 0xC17F, 1024, 90, 200, 34, 70, Hex(0xD27F91), Hex(0xFFE3B0), 0.0f);
   Skyline(c, 0xC180, 1024, 40, 120, 26, 58, Hex(0xA8607F), Hex(0xFFD98A), 0.08f);
@@ -163,54 +163,30 @@ Canvas StarrySky() {
   return c;
 }
 
-Canvas Cable() {
-  // Chain: a face-on link and an edge-on link per 64 px; each link is also drawn one
-  // period up and down so the segment tiles along its length. Drawn upright, then turned
-  // so that the chain runs along the texture's width, the way a line repeats it.
-  const int w = 32, h = 64;
-  Canvas c(w, h);
-  Paint steel = Linear(6, 0, 26, 0, {{0, Shade(Palette::Steel, 0.4f)}, {0.45f, Palette::Steel}, {1, Palette::SteelDark}});
-  for (float off : {-64.0f, 0.0f, 64.0f}) {
-    Shape ring = Ellipse(16, 16 + off, 9.5f, 18.0f);
-    Shape link = Subtract(ring, Ellipse(16, 16 + off, 4.5f, 12.5f));
-    c.FillOutlined(link, steel, Palette::Outline, 2.0f);
-  }
-  for (float off : {-64.0f, 0.0f, 64.0f}) {
-    Shape link = Capsule(16, 30 + off, 16, 66 + off, 4.2f);
-    c.FillOutlined(link, steel, Palette::Outline, 2.0f);
-    c.Fill(Capsule(14.5f, 33 + off, 14.5f, 63 + off, 1.0f), Palette::White, 1.0f, 0.5f);
-  }
-  Canvas turned(h, w);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) turned.Set(y, w - 1 - x, c.Get(x, y));
-  return turned;
-}
-
 Canvas CraneHook() {
-  const int w = 96, h = 64;
+  // 100 x 76 (0.5 x 0.38 units at 200 ppu), pivot at the bottom centre. The shackle's top
+  // is the top row, where the cable ends; the hook's bowl at the bottom holds the slings' eye.
+  const int w = 100, h = 76;
   Canvas c(w, h);
-  // Shackle the cable ties to.
-  c.Fill(Arc(48, 7, 5, 6.0f, 0, 6.2831853f), Palette::Outline);
-  c.Fill(Arc(48, 7, 5, 2.5f, 0, 6.2831853f), Palette::Steel);
+  const float cx = 50;
+  c.Fill(Arc(cx, 9, 6, 9.0f, 0, 6.2831853f), Palette::Outline);
+  c.Fill(Arc(cx, 9, 6, 4.0f, 0, 6.2831853f), Palette::Steel);
   // Block with a sheave and hazard stripes.
-  Shape block = RoundRect(22, 11, 74, 40, 8);
-  c.FillOutlined(block, Linear(0, 11, 0, 40, {{0, Hex(0xFFD45C)}, {1, Hex(0xF2A23A)}}), Palette::Outline, 3.0f);
-  Shape stripeBand = Intersect(Offset(block, -3), Rect(0, 31, w, 40));
+  Shape block = RoundRect(14, 16, 86, 50, 9);
+  c.FillOutlined(block, Linear(0, 16, 0, 50, {{0, Hex(0xFFD45C)}, {1, Hex(0xF2A23A)}}), Palette::Outline, 4.5f);
+  Shape stripeBand = Intersect(Offset(block, -4.5f), Rect(0, 40, w, 50));
   c.Fill(stripeBand, Palette::Outline, 1.0f, 0.85f);
-  for (float sx = 14; sx < 84; sx += 10) {
-    c.Fill(Intersect(stripeBand, Polygon({{sx, 40}, {sx + 5, 40}, {sx + 14, 31}, {sx + 9, 31}})), Hex(0xFFD45C));
+  for (float sx = 4; sx < 96; sx += 12) {
+    c.Fill(Intersect(stripeBand, Polygon({{sx, 50}, {sx + 6, 50}, {sx + 16, 40}, {sx + 10, 40}})), Hex(0xFFD45C));
   }
-  c.Fill(Rect(25, 13.5f, 71, 16), Palette::White, 1.0f, 0.45f);
-  c.FillOutlined(Circle(48, 22, 7.5f), Palette::Steel, Palette::Outline, 2.5f);
-  c.FillOutlined(Circle(48, 22, 2.6f), Palette::SteelDark, Palette::Outline, 1.2f);
-  c.FillOutlined(Circle(30, 22, 2.4f), Hex(0xFFF0B0), Palette::Outline, 1.2f);
-  c.FillOutlined(Circle(66, 22, 2.4f), Hex(0xFFF0B0), Palette::Outline, 1.2f);
-  // Shank and hook, open towards the upper right.
-  c.FillOutlined(RoundRect(43.5f, 39, 52.5f, 47, 2), Palette::SteelDark, Palette::Outline, 2.0f);
+  c.Fill(Rect(19, 20, 81, 23), Palette::White, 1.0f, 0.45f);
+  c.FillOutlined(Circle(cx, 31, 8.5f), Palette::Steel, Palette::Outline, 3.5f);
+  c.FillOutlined(Circle(cx, 31, 3.0f), Palette::SteelDark, Palette::Outline, 1.5f);
+  // Shank and the open hook.
+  c.FillOutlined(RoundRect(cx - 5, 49, cx + 5, 60, 2), Palette::SteelDark, Palette::Outline, 3.0f);
   const float deg = 3.14159265f / 180.0f;
-  c.Fill(Arc(48, 53, 7.0f, 8.5f, 5 * deg, 270 * deg), Palette::Outline);
-  c.Fill(Arc(48, 53, 7.0f, 4.0f, 5 * deg, 270 * deg), Palette::Steel);
-  c.Fill(Arc(48, 53, 8.0f, 1.2f, 100 * deg, 200 * deg), Palette::White, 1.0f, 0.6f);
+  c.Fill(Arc(cx, 66, 6.0f, 9.0f, -60 * deg, 250 * deg), Palette::Outline);
+  c.Fill(Arc(cx, 66, 6.0f, 4.0f, -60 * deg, 250 * deg), Palette::Steel);
   return c;
 }
 

@@ -61,8 +61,14 @@ Canvas UiHeartFull() {
 Canvas UiHeartFrame() {
   Canvas c(360, 120);
   Shape pill = RoundRect(0, 0, 360, 120, 60);
-  c.Fill(pill, WithAlpha(kDarkUi, 0.5f));
+  c.Fill(pill, WithAlpha(kDarkUi, 0.62f));
   c.Stroke(Offset(pill, -3), 3.0f, Palette::White, 0.18f);
+  // Three empty slots where the hearts sit, so a lost life still shows its place.
+  for (float x : {64.0f, 180.0f, 296.0f}) {
+    Shape slot = Heart(x, 59, 78);
+    c.Fill(slot, WithAlpha(Hex(0x0E0A1A), 0.7f));
+    c.Stroke(slot, 4.0f, Palette::White, 0.35f);
+  }
   return c;
 }
 
@@ -96,7 +102,7 @@ Canvas UiPanel() {
   Canvas c(static_cast<int>(w), static_cast<int>(h));
   Shape panel = RoundRect(0, 0, w, h, radius);
   Shape inner = Offset(panel, -border);
-  c.Fill(inner, Linear(0, 0, 0, h, {{0, WithAlpha(Hex(0xFFF7EA), 0.94f)}, {1, WithAlpha(Hex(0xFBEBD6), 0.94f)}}));
+  c.Fill(inner, Linear(0, 0, 0, h, {{0, Hex(0xFFF7EA)}, {1, Hex(0xFBEBD6)}}));
   Shape band = Intersect(inner, Rect(0, 0, w, header));
   c.Fill(band, Linear(0, 0, 0, header, {{0, Hex(0xFF9E6E)}, {1, Palette::Coral}}));
   c.Fill(Intersect(band, Rect(0, border, w, border + 14)), Palette::White, 1.0f, 0.25f);

@@ -4,6 +4,7 @@
 #include "Platform/Engine/Render/Camera.h"
 #include "Platform/Engine/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -68,6 +69,10 @@ void LineRenderer::Draw(WorldDrawContext& context) {
         u0 = (along + s) / total;
         u1 = (along + e) / total;
       }
+      // Rounding can put a tile's ends a hair outside [0, 1]; SDL rejects a whole batch
+      // of geometry for one such coordinate, which left only the last tiles of a cable.
+      u0 = std::clamp(u0, 0.0f, 1.0f);
+      u1 = std::clamp(u1, 0.0f, 1.0f);
       Core::Vector3 p0 = a + dir * s, p1 = a + dir * e;
       const Core::Vector3 corners[4] = {p0 + side, p1 + side, p1 - side, p0 - side};
       const Core::Vector2 uv[4] = {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}};

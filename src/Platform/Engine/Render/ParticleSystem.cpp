@@ -129,7 +129,7 @@ void ParticleSystem::Simulate(float dt) {
     _bounds = Bounds::Point(_particles.front().Position);
     for (const Particle& p : _particles) {
       _bounds.Encapsulate(p.Position);
-      maxSize = std::max(maxSize, p.Size);
+      maxSize = std::max(maxSize, p.Size * std::max(1.0f, EndSizeScale));
     }
     _bounds.Expand(maxSize * 0.75f);  // half the diagonal of the largest quad
   }
@@ -156,7 +156,8 @@ void ParticleSystem::Draw(WorldDrawContext& context) {
   }
   for (const Particle& p : _particles) {
     Core::Color c = Core::Color::Lerp(StartColor, EndColor, p.Age / p.Lifetime);
-    Core::Vector3 r = view.Right * (p.Size * 0.5f), u = view.Up * (p.Size * 0.5f);
+    const float size = p.Size * (1.0f + (EndSizeScale - 1.0f) * std::min(1.0f, p.Age / p.Lifetime));
+    Core::Vector3 r = view.Right * (size * 0.5f), u = view.Up * (size * 0.5f);
     const Core::Vector3 corners[4] = {p.Position - r + u, p.Position + r + u, p.Position + r - u, p.Position - r - u};
     context.DrawQuad(tex, corners, uv, c);
   }
@@ -185,6 +186,7 @@ void ParticleSystem::Deserialize(FieldReader& f) {
   StartColor = f.Color("startColor", StartColor);
   EndColor = f.Color("endColor", StartColor);
   GravityModifier = f.Float("gravityModifier", GravityModifier);
+  EndSizeScale = f.Float("endSizeScale", EndSizeScale);
   RateOverTime = f.Float("rateOverTime", RateOverTime);
   if (f.Has("bursts")) {
     Bursts.clear();

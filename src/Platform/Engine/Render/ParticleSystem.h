@@ -11,7 +11,7 @@
 //
 // JSON: "duration", "looping", "playOnAwake", "startLifetime", "startSpeed", "startSize"
 // (a number or [min, max]), "startColor", "endColor", "gravityModifier", "rateOverTime",
-// "bursts" [{"time", "count"}], "spreadAngle" (degrees, around the object's up),
+// "endSizeScale", "bursts" [{"time", "count"}], "spreadAngle" (degrees, around the object's up),
 // "maxParticles", "sprite" (address; plain squares without), "sortingOrder".
 #pragma once
 
@@ -44,6 +44,8 @@ class ParticleSystem : public WorldRenderer {
   Core::Color StartColor = Core::Color::White();
   Core::Color EndColor = Core::Color::White();
   float GravityModifier = 0;
+  // Size at the end of a particle's life, as a multiple of its start size (rings that widen).
+  float EndSizeScale = 1.0f;
   float RateOverTime = 0;
   std::vector<ParticleBurst> Bursts;
   float SpreadAngle = 30;

@@ -115,6 +115,14 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
   // The destination of exactly those source pixels.
   float d0 = s0 * pxPerSrcX, d1 = s1 * pxPerSrcX, e0 = t0s * pxPerSrcY, e1 = t1s * pxPerSrcY;
   dst = {flipX ? dst.x + dst.w - d1 : dst.x + d0, flipY ? dst.y + dst.h - e1 : dst.y + e0, d1 - d0, e1 - e0};
+  // SDL truncates a copy's position and size separately, so two sprites meeting at an edge
+  // could share a row (drawn twice: a dark seam between the star skies) or leave one
+  // empty; rounding both edges gives neighbours the same boundary.
+  {
+    const float left = std::round(dst.x), right = std::round(dst.x + dst.w);
+    const float top = std::round(dst.y), bottom = std::round(dst.y + dst.h);
+    if (right > left && bottom > top) dst = {left, top, right - left, bottom - top};
+  }
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);

@@ -91,7 +91,8 @@ std::string FindBuiltInResource(const std::string& relative) {
   if (fs::is_regular_file(beside, ec)) return beside.string();
   // Where Debian puts the font the build copies; lets tests and tools run from anywhere.
   static const std::map<std::string, std::string> kSystem = {
-      {"fonts/wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}};
+      {"fonts/wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
+      {"fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}};
   if (auto it = kSystem.find(relative); it != kSystem.end() && fs::is_regular_file(it->second, ec)) return it->second;
   return "";
 }
