@@ -9,7 +9,9 @@
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Gameplay/MoveGroupCtrl.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/MainMenuUI.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
+#include "Platform/Framework/GameEvent.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/StoredSettings.h"
@@ -21,16 +23,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 
 namespace {
 
 struct Session {
+  // rooms < 0: no run, the menu scene as the program starts it.
   Session(int rooms, bool starsShown) {
     Core::Log::SetLevel(Core::LogLevel::Error);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    dataDir = (std::filesystem::temp_directory_path() / ("towerstack-bench-" + std::to_string(rooms))).string();
+    // One folder per process: other checkouts may run the same benchmark at the same time.
+    dataDir = (std::filesystem::temp_directory_path() /
+               ("towerstack-bench-" + std::to_string(getpid()) + "-" + std::to_string(rooms)))
+                  .string();
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     Core::StoredSettings::Shared().Open(dataDir + "/settings.db");
@@ -45,6 +52,10 @@ struct Session {
     GameLogic::GameEventHelper::Init();
     GameLogic::PlatformSdkMgr::Init();
     GameLogic::UIModule::Instance().ShowUI<GameLogic::RectWipeTransitionUI>();
+    if (rooms < 0) {
+      OpenWindow();
+      return;
+    }
     auto& run = GameLogic::BuildTowerSystem::Instance();
     run.LoadRoom(0).Forget();
     for (int placed = 0; placed < rooms;) {
@@ -68,6 +79,9 @@ struct Session {
       auto& sky = GameLogic::BackgroundCtrl::Instance();
       for (auto* s : {sky.StarrySky1(), sky.StarrySky2()}) s->Color.a = 1.0f;
     }
+    OpenWindow();
+  }
+  void OpenWindow() {
     Engine::WindowOptions w;
     w.Headless = true;
     Engine::Window::Open(w);
@@ -94,13 +108,41 @@ void BM_RunFrameWithTower(benchmark::State& state) {
 // (rooms, stars forced on): the game as it is, then the same sky at every height.
 BENCHMARK(BM_RunFrameWithTower)
     ->Args({10, 0})
+    ->Args({60, 0})
     ->Args({200, 0})
     ->Args({1000, 0})
     ->Args({10, 1})
+    ->Args({60, 1})
     ->Args({200, 1})
     ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// The main menu (0) and the wipe closing and opening over a run (1). The finish, pause
+// and tips screens need a signed-in player and the game's own flow: tests/Scenarios
+// drives them (ScreenImageTest), where they are timed by hand for now.
+void BM_ScreenFrame(benchmark::State& state) {
+  const bool menu = state.range(0) == 0;
+  Session session(menu ? -1 : 10, false);
+  auto& ui = GameLogic::UIModule::Instance();
+  auto* wipe = static_cast<GameLogic::RectWipeTransitionUI*>(ui.GetWindow("GameLogic.RectWipeTransitionUI"));
+  if (menu) ui.ShowUI<GameLogic::MainMenuUI>();
+  for (int i = 0; i < 120; ++i) session.app->RunFrame();
+  bool closing = false;
+  for (auto _ : state) {
+    if (!menu && wipe && (wipe->Progress() <= 0.0f || wipe->Progress() >= 1.0f)) {
+      closing = !closing;
+      auto* w = Framework::GameEvent::Get<GameLogic::IRectWipeTransitionUI>();
+      if (closing)
+        w->WipeIn(nullptr);
+      else
+        w->WipeOut(nullptr);
+    }
+    session.app->RunFrame();
+  }
+  state.counters["rss_peak_mb"] = App::Stats::PeakRssMegabytes();
+}
+BENCHMARK(BM_ScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

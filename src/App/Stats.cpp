@@ -2,6 +2,7 @@
 
 #include "GameLogic/Events/EventInterfaces.h"
 #include "GameLogic/Events/WindowNames.h"
+#include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
@@ -54,8 +55,19 @@ void Stats::OnFrameEnd() {
 
 void Stats::OnFrameStart() {
   double now = Engine::Time::RealtimeSinceStartup();
-  if (_frameStart >= 0) _frameMs.push_back(static_cast<float>((now - _frameStart) * 1000.0));
+  if (_frameStart >= 0) {
+    float ms = static_cast<float>((now - _frameStart) * 1000.0);
+    _frameMs.push_back(ms);
+    if (_inRun) _runFrameMs.push_back(ms);
+    if (ms > _slowestMs) {
+      _slowestMs = ms;
+      _slowestFrame = Engine::Time::FrameCount() - 1;
+    }
+  }
   _frameStart = now;
+  // The frame starting now counts as the run's when a run is under way (not paused).
+  _inRun = GameLogic::BuildTowerSystem::IsValid() &&
+           GameLogic::BuildTowerSystem::Instance().Steps != GameLogic::ESteps::None && Engine::Time::TimeScale() > 0;
 }
 
 void Stats::OnFinish(int32_t rooms, int32_t, int32_t combo) {
@@ -89,6 +101,10 @@ std::string Stats::ToJson() const {
   j["max_combo"] = _maxCombo;
   j["frame_ms_p50"] = Percentile(_frameMs, 0.50);
   j["frame_ms_p99"] = Percentile(_frameMs, 0.99);
+  j["run_frame_ms_p50"] = Percentile(_runFrameMs, 0.50);
+  j["run_frame_ms_p99"] = Percentile(_runFrameMs, 0.99);
+  j["slowest_frame_ms"] = _slowestMs;
+  j["slowest_frame"] = _slowestFrame;
   j["rss_peak_mb"] = PeakRssMegabytes();
   j["launch_to_first_frame_ms"] = _firstFrameMs;
   j["launch_to_menu_interactive_ms"] = _menuInteractiveMs >= 0 ? nlohmann::json(_menuInteractiveMs) : nlohmann::json();

@@ -1,6 +1,8 @@
 // Figures of a session written as one JSON object at exit (--stats FILE, or - for
 // stdout): frames, game time, finished runs, rooms, the best run, the longest combo,
-// frame-time percentiles, the peak resident memory, and the launch: milliseconds from the
+// frame-time percentiles (of every frame, and of the frames of runs alone: not the menus,
+// not a paused run), the slowest frame and its number, the peak resident memory, and the
+// launch: milliseconds from the
 // start of the process to the end of the first frame and to the first frame in which the
 // main menu is open and uncovered (null when it never was).
 #pragma once
@@ -37,6 +39,10 @@ class Stats : public Core::Keyed {
   double _menuInteractiveMs = -1;
   double _frameStart = -1;
   std::vector<float> _frameMs;
+  std::vector<float> _runFrameMs;
+  bool _inRun = false;
+  float _slowestMs = 0;
+  uint64_t _slowestFrame = 0;
   int _runsFinished = 0;
   int64_t _roomsTotal = 0;
   int _bestRooms = 0;

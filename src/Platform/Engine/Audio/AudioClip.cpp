@@ -50,6 +50,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& bytes, std::stri
   if (auto shortfall = WavDataShortfall(bytes))
     Core::Log::Warning("Audio clip '{}': the WAV data is shorter than its header says ({} of {} bytes)", name,
                        shortfall->first, shortfall->second);
+  if (auto streamed = TryStream(bytes, name)) return streamed;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
@@ -61,6 +62,26 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& bytes, std::stri
   clip->_chunk = chunk;
   int bytesPerSecond = device.Frequency() * device.OutputChannels() * device.BytesPerSample();
   clip->_length = bytesPerSecond > 0 ? static_cast<float>(chunk->alen) / bytesPerSecond : 0.0f;
+  return clip;
+}
+
+AudioClip::Samples::~Samples() {
+  if (Data) SDL_FreeWAV(Data);
+}
+
+std::shared_ptr<AudioClip> AudioClip::TryStream(const std::string& bytes, const std::string& name) {
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return nullptr;
+  auto samples = std::make_shared<Samples>();
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &samples->Spec, &samples->Data, &samples->Length)) return nullptr;
+  const SDL_AudioSpec& spec = samples->Spec;
+  const int bytesPerSecond = spec.freq * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+  const float seconds = bytesPerSecond > 0 ? static_cast<float>(samples->Length) / bytesPerSecond : 0.0f;
+  if (seconds < kStreamSeconds) return nullptr;  // short sounds are decoded whole
+  auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+  clip->_name = name;
+  clip->_streamed = std::move(samples);
+  clip->_length = seconds;
   return clip;
 }
 

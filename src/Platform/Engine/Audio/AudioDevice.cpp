@@ -10,8 +10,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace Engine {
+
+namespace {
+// A sound server to talk to, or a sound card for ALSA to open.
+bool SoundOutputLikely() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (SDL_getenv("PULSE_SERVER") || SDL_getenv("PIPEWIRE_REMOTE")) return true;
+  if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"))
+    for (const char* socket : {"pulse/native", "pipewire-0"})
+      if (fs::exists(fs::path(runtime) / socket, ec)) return true;
+  std::ifstream cards("/proc/asound/cards");
+  std::string line;
+  while (std::getline(cards, line))
+    if (line.find('[') != std::string::npos) return true;  // " 0 [PCH            ]: HDA-Intel ..."
+  return false;
+}
+}  // namespace
 
 AudioDevice::AudioDevice() {
   int first = 0;
@@ -24,7 +44,13 @@ AudioDevice::AudioDevice() {
   _voices.resize(static_cast<size_t>(first));
 
   std::string failure;
-  if (!TryOpen(failure)) {
+  if (!SDL_getenv("SDL_AUDIODRIVER") && !SoundOutputLikely()) {
+    // Trying the real drivers first would fail anyway, and shutting down the one that
+    // failed waits for its device-watching thread (about 100 ms at start-up).
+    Core::Log::Warning("No audio device (no sound card or sound server found); sound goes to the silent dummy driver");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!TryOpen(failure)) Core::Log::Error("Audio device could not be opened: {}; no sound will play", failure);
+  } else if (!TryOpen(failure)) {
     const char* driver = SDL_getenv("SDL_AUDIODRIVER");
     if (driver && std::string(driver) == "dummy") {
       Core::Log::Error("Audio device could not be opened: {}; no sound will play", failure);
@@ -43,6 +69,7 @@ AudioDevice::~AudioDevice() {
   Mix_HaltChannel(-1);
   _voices.clear();
   Mix_CloseAudio();
+  if (_silence) Mix_FreeChunk(_silence);
   Mix_Quit();
 }
 
@@ -136,7 +163,8 @@ int AudioDevice::Play(AudioChannel channel, std::shared_ptr<AudioClip> clip, boo
   }
   Mix_HaltChannel(target);
   Mix_Volume(target, MixVolume(s, volume));
-  if (Mix_PlayChannel(target, clip->Chunk(), loop ? -1 : 0) < 0) {
+  int played = clip->Streamed() ? PlayStreamed(target, *clip, loop) : Mix_PlayChannel(target, clip->Chunk(), loop ? -1 : 0);
+  if (played < 0) {
     Core::Log::Error("Audio clip '{}' could not be played: {}", clip->Name(), Mix_GetError());
     return -1;
   }
@@ -146,6 +174,83 @@ int AudioDevice::Play(AudioChannel channel, std::shared_ptr<AudioClip> clip, boo
   v.Volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
   v.Serial = ++_serial;
   return target;
+}
+
+namespace {
+// A streamed clip plays as a silent chunk on its channel; an effect on the channel puts the
+// clip's samples, converted as they are needed, in place of the silence before the mixer
+// applies volume and fades.
+constexpr int kSilenceBytes = 8192;
+
+struct Stream {
+  std::shared_ptr<const AudioClip::Samples> Samples;
+  SDL_AudioStream* Converter = nullptr;
+  size_t Position = 0;
+  bool Loop = false;
+  bool Flushed = false;
+};
+
+void StreamEffect(int, void* out, int length, void* data) {
+  auto* s = static_cast<Stream*>(data);
+  auto* dst = static_cast<Uint8*>(out);
+  int filled = 0;
+  while (filled < length) {
+    int got = SDL_AudioStreamGet(s->Converter, dst + filled, length - filled);
+    if (got < 0) break;
+    filled += got;
+    if (filled >= length || s->Flushed) break;
+    if (got > 0) continue;
+    size_t left = s->Samples->Length - s->Position;
+    if (left == 0 && s->Loop) {
+      s->Position = 0;
+      continue;
+    }
+    if (left == 0) {
+      SDL_AudioStreamFlush(s->Converter);
+      s->Flushed = true;
+      continue;
+    }
+    size_t n = std::min<size_t>(left, 16384);
+    SDL_AudioStreamPut(s->Converter, s->Samples->Data + s->Position, static_cast<int>(n));
+    s->Position += n;
+  }
+  if (filled < length) std::fill(dst + filled, dst + length, Uint8{0});
+}
+
+void StreamDone(int, void* data) {
+  auto* s = static_cast<Stream*>(data);
+  if (s->Converter) SDL_FreeAudioStream(s->Converter);
+  delete s;
+}
+}  // namespace
+
+int AudioDevice::PlayStreamed(int mixerChannel, const AudioClip& clip, bool loop) {
+  Uint16 format = 0;
+  int frequency = 0, channels = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  const SDL_AudioSpec& spec = clip.Streamed()->Spec;
+  auto stream = std::make_unique<Stream>();
+  stream->Samples = clip.Streamed();
+  stream->Loop = loop;
+  stream->Converter = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format, static_cast<Uint8>(channels), frequency);
+  if (!stream->Converter) return -1;
+  if (!_silence) {
+    _silenceBytes.assign(kSilenceBytes, 0);
+    _silence = Mix_QuickLoad_RAW(_silenceBytes.data(), static_cast<Uint32>(_silenceBytes.size()));
+    if (!_silence) return -1;
+  }
+  // Enough silence to cover the clip, so it ends on its own (at most one chunk late).
+  const double seconds = clip.Length();
+  const double bytes = seconds * frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  const int loops = loop ? -1 : std::max(0, static_cast<int>(std::ceil(bytes / kSilenceBytes)) - 1);
+  Stream* raw = stream.release();
+  if (!Mix_RegisterEffect(mixerChannel, &StreamEffect, &StreamDone, raw)) {
+    StreamDone(mixerChannel, raw);
+    return -1;
+  }
+  int played = Mix_PlayChannel(mixerChannel, _silence, loops);
+  if (played < 0) Mix_UnregisterAllEffects(mixerChannel);
+  return played;
 }
 
 void AudioDevice::Stop(AudioChannel channel, int fadeOutMs) {

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+struct Mix_Chunk;
+
 namespace Engine {
 
 class AudioClip;
@@ -95,6 +97,7 @@ class AudioDevice {
   };
 
   bool TryOpen(std::string& failure);
+  int PlayStreamed(int mixerChannel, const AudioClip& clip, bool loop);
   const ChannelSettings& Settings(AudioChannel c) const { return _channels[static_cast<int>(c)]; }
   ChannelSettings& Settings(AudioChannel c) { return _channels[static_cast<int>(c)]; }
   int MixVolume(const ChannelSettings& settings, float clipVolume) const;
@@ -105,6 +108,8 @@ class AudioDevice {
   void Halt(int mixerChannel);
 
   ChannelSettings _channels[3];
+  Mix_Chunk* _silence = nullptr;  // what streamed clips play over
+  std::vector<uint8_t> _silenceBytes;
   mutable std::vector<Voice> _voices;  // one per mixer channel
   uint64_t _serial = 0;
   uint32_t _hook = 0;

@@ -5,6 +5,7 @@
 #include "Platform/Engine/Transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace Engine {
@@ -92,6 +93,19 @@ void LineRenderer::Deserialize(FieldReader& f) {
   TextureMode =
       static_cast<LineTextureMode>(f.Choice("textureMode", {"stretch", "tile"}, static_cast<int>(TextureMode)));
   SortingOrder = f.Int("sortingOrder", SortingOrder);
+}
+
+// What the line looks like, for the renderer's flattened layers.
+bool LineRenderer::StillKey(uint64_t& key) {
+  auto mix = [&key](uint64_t v) { key ^= v + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2); };
+  key = UseWorldSpace ? 0 : GetTransform().ChangeStamp();
+  for (const Core::Vector3& p : _points)
+    for (float f : {p.x, p.y, p.z}) mix(std::bit_cast<uint32_t>(f));
+  for (float f : {Width, Color.r, Color.g, Color.b, Color.a}) mix(std::bit_cast<uint32_t>(f));
+  mix(reinterpret_cast<uintptr_t>(_texture.get()));
+  mix(_texture ? _texture->Version() : 0);
+  mix(static_cast<uint64_t>(TextureMode));
+  return true;
 }
 
 }  // namespace Engine

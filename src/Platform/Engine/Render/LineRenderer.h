@@ -33,6 +33,7 @@ class LineRenderer : public WorldRenderer {
   bool WorldBounds(Bounds& out) override;
   void Draw(WorldDrawContext& context) override;
   void Deserialize(FieldReader& fields) override;
+  bool StillKey(uint64_t& key) override;
 
  private:
   Core::Vector3 WorldPoint(size_t i) const;

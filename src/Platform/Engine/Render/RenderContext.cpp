@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Engine/Render/CopyCache.h"
+#include "Platform/Engine/Render/Renderer.h"
 #include "Platform/Engine/Render/Sprite.h"
 #include "Platform/Engine/Render/Text.h"
 #include "Platform/Engine/Render/Texture.h"
+#include "Platform/Engine/Render/Window.h"
 
 #include <cmath>
 
@@ -17,14 +20,26 @@ RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height)
   _indices.reserve(384);
   SDL_RendererInfo info{};
   if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (_software)
+    if (Window* w = Window::TryCurrent(); w && w->SdlRenderer() == _renderer)
+      if (Renderer* r = Renderer::TryCurrent(); !r || r->CachedDrawing()) _copies = w->Copies();
 }
 
 RenderContext::~RenderContext() {
+  if (_hashing) return;
   Flush();
   if (!_clips.empty() && _renderer) SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+void RenderContext::HashBytes(const void* data, size_t size) {
+  // FNV-1a, 64 bits.
+  const auto* p = static_cast<const unsigned char*>(data);
+  if (_hash == 0) _hash = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) _hash = (_hash ^ p[i]) * 1099511628211ull;
+}
+
 SDL_Renderer* RenderContext::Sdl() {
+  if (_hashing) _unhashable = true;
   Flush();
   return _renderer;
 }
@@ -38,7 +53,86 @@ namespace {
 bool SameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 }  // namespace
 
-bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
+bool RenderContext::CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, bool flipX, bool flipY,
+                               SDL_Color c, SDL_Color fogAdd) {
+  // Whole pixels the way SDL's software renderer takes them (truncated); the size does not
+  // depend on the position, so a copy moving by fractions of a pixel stays the same copy.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0) return true;
+  const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
+  const bool fog = fogAdd.r || fogAdd.g || fogAdd.b;
+  SDL_Texture* drawn = texture;
+  const SDL_Rect* from = &src;
+  bool opaque = false;
+  if (w != src.w || h != src.h || flipX || flipY || fog) {
+    CopyCache::Copy copy = _copies->Get({texture, src, w, h, flipX, flipY, c, fogAdd});
+    if (!copy.Texture) return false;
+    drawn = copy.Texture;
+    from = nullptr;
+    opaque = copy.Opaque;
+    c.r = c.g = c.b = 255;
+  }
+  Flush();
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &mode);
+  if (drawn != texture)
+    SDL_SetTextureBlendMode(drawn, opaque && c.a == 255 && mode == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : mode);
+  SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(drawn, c.a);
+  SDL_RenderCopy(_renderer, drawn, from, &to);
+  SDL_SetTextureColorMod(drawn, 255, 255, 255);
+  SDL_SetTextureAlphaMod(drawn, 255);
+  ++_drawCalls;
+  return true;
+}
+
+bool RenderContext::BlendFillDirect(const SDL_FRect& rect, SDL_Color c) {
+  // SDL blends a fill pixel by pixel with three multiplications and divisions per channel;
+  // the same sums from a table of 256 entries per channel cost a fraction of that.
+  Window* window = Window::TryCurrent();
+  SDL_Surface* target = window && window->SdlRenderer() == _renderer ? window->SoftwareTarget() : nullptr;
+  if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetRenderTarget(_renderer)) return false;
+  SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.w), static_cast<int>(rect.h)};
+  SDL_Rect bounds{0, 0, target->w, target->h};
+  if (!SDL_IntersectRect(&r, &bounds, &r)) return true;
+  if (!_clips.empty()) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(_renderer, &clip);
+    if (!SDL_IntersectRect(&r, &clip, &r)) return true;
+  }
+  SDL_RenderFlush(_renderer);  // what SDL has queued lands first
+  const unsigned inva = 255u - c.a;
+  Uint8 lut[4][256];
+  const unsigned add[4] = {c.b * c.a / 255u, c.g * c.a / 255u, c.r * c.a / 255u, c.a};
+  for (int ch = 0; ch < 4; ++ch)
+    for (unsigned v = 0; v < 256; ++v) lut[ch][v] = static_cast<Uint8>(inva * v / 255u + add[ch]);
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch) + r.x;
+    for (int x = 0; x < r.w; ++x) {
+      Uint32 p = row[x];
+      row[x] = Uint32(lut[0][p & 255]) | Uint32(lut[1][(p >> 8) & 255]) << 8 | Uint32(lut[2][(p >> 16) & 255]) << 16 |
+               Uint32(lut[3][p >> 24]) << 24;
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
+void RenderContext::FillSdlRect(const SDL_FRect& rect, SDL_Color c) {
+  Flush();
+  if (_copies && c.a != 255 && c.a != 0 && BlendFillDirect(rect, c)) {
+    ++_drawCalls;
+    return;
+  }
+  // Opaque fills are plain stores; blending costs several times more per pixel.
+  SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(_renderer, &rect);
+  ++_drawCalls;
+}
+
+bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v, SDL_Color fogAdd) {
   // An upright rectangle with one colour is a plain (scaled) copy; SDL's software
   // renderer does those many times faster than textured triangles.
   float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
@@ -69,15 +163,22 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
     if (std::fabs(v[i].tex_coord.x - (left ? uAtX0 : uAtX1)) > 1e-5f) return false;
     if (std::fabs(v[i].tex_coord.y - (top ? vAtY0 : vAtY1)) > 1e-5f) return false;
   }
-  Flush();
   SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
   const SDL_Color& c = v[0].color;
+  const bool fog = fogAdd.r || fogAdd.g || fogAdd.b;
   if (!texture) {
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(_renderer, &dst);
-    ++_drawCalls;
+    FillSdlRect(dst, c);
     return true;
+  }
+  if (_copies && !fog) {
+    // A texture of one colour stretched is a fill (plain UI quads, wipe bars).
+    if (auto u = _copies->UniformColor(texture)) {
+      // Every pixel whose centre it covers, as its stretched copy would have been drawn.
+      const float left = std::round(dst.x), top = std::round(dst.y);
+      FillSdlRect({left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top},
+                  {Uint8(u->r * c.r / 255), Uint8(u->g * c.g / 255), Uint8(u->b * c.b / 255), Uint8(u->a * c.a / 255)});
+      return true;
+    }
   }
   int w = 0, h = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
@@ -88,6 +189,21 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
   if (std::fabs(sx - std::round(sx)) > 0.01f || std::fabs(sy - std::round(sy)) > 0.01f ||
       std::fabs(sw - std::round(sw)) > 0.01f || std::fabs(sh - std::round(sh)) > 0.01f || sw < 1 || sh < 1)
     return false;
+  bool flipX = uAtX0 > uAtX1, flipY = vAtY0 > vAtY1;
+  // SDL truncates a copy's position and size separately, so two sprites meeting at an edge
+  // could share a row (drawn twice: a dark seam between the star skies) or leave one
+  // empty; rounding both edges gives neighbours the same boundary, on every path alike.
+  auto roundEdges = [](SDL_FRect& r) {
+    const float left = std::round(r.x), right = std::round(r.x + r.w);
+    const float top = std::round(r.y), bottom = std::round(r.y + r.h);
+    if (right > left && bottom > top) r = {left, top, right - left, bottom - top};
+  };
+  roundEdges(dst);
+  if (_copies && static_cast<long>(dst.w) * static_cast<long>(dst.h) * 4 <= static_cast<long>(CopyCache::kMaxCopyBytes)) {
+    SDL_Rect whole{static_cast<int>(std::round(sx)), static_cast<int>(std::round(sy)), static_cast<int>(std::round(sw)),
+                   static_cast<int>(std::round(sh))};
+    if (CopyCached(texture, whole, dst, flipX, flipY, c, fogAdd)) return true;
+  }
   // Only the part on screen is scaled: a sprite far taller than the screen (the star
   // skies) would otherwise be stretched whole into a temporary image every frame.
   float viewX0 = 0, viewY0 = 0, viewX1 = static_cast<float>(_width), viewY1 = static_cast<float>(_height);
@@ -101,7 +217,6 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
   float visX0 = std::max(dst.x, viewX0), visX1 = std::min(dst.x + dst.w, viewX1);
   float visY0 = std::max(dst.y, viewY0), visY1 = std::min(dst.y + dst.h, viewY1);
   if (visX1 <= visX0 || visY1 <= visY0) return true;  // nothing of it is on screen
-  bool flipX = uAtX0 > uAtX1, flipY = vAtY0 > vAtY1;
   const float pxPerSrcX = dst.w / sw, pxPerSrcY = dst.h / sh;
   // Source span of the visible part (measured from the side the source starts at).
   float a0 = flipX ? (dst.x + dst.w - visX1) : (visX0 - dst.x);
@@ -115,14 +230,11 @@ bool RenderContext::TryCopy(SDL_Texture* texture, const SDL_Vertex* v) {
   // The destination of exactly those source pixels.
   float d0 = s0 * pxPerSrcX, d1 = s1 * pxPerSrcX, e0 = t0s * pxPerSrcY, e1 = t1s * pxPerSrcY;
   dst = {flipX ? dst.x + dst.w - d1 : dst.x + d0, flipY ? dst.y + dst.h - e1 : dst.y + e0, d1 - d0, e1 - e0};
-  // SDL truncates a copy's position and size separately, so two sprites meeting at an edge
-  // could share a row (drawn twice: a dark seam between the star skies) or leave one
-  // empty; rounding both edges gives neighbours the same boundary.
-  {
-    const float left = std::round(dst.x), right = std::round(dst.x + dst.w);
-    const float top = std::round(dst.y), bottom = std::round(dst.y + dst.h);
-    if (right > left && bottom > top) dst = {left, top, right - left, bottom - top};
-  }
+  roundEdges(dst);
+  // Too big to keep whole (the star skies): the part on screen is kept while the view stays.
+  if (_copies && CopyCached(texture, src, dst, flipX, flipY, c, fogAdd)) return true;
+  if (fog) return false;
+  Flush();
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
@@ -194,11 +306,86 @@ void RenderContext::SubmitClipped(SDL_Texture* texture, const SDL_Vertex* vertic
   }
 }
 
+namespace {
+// Two triangles that cover the four corners, split along a diagonal (either winding).
+bool IsSplitQuad(const SDL_Vertex* v, const int* indices) {
+  int count[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) {
+    if (indices[i] < 0 || indices[i] > 3) return false;
+    ++count[indices[i]];
+  }
+  int shared[2], n = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (count[i] == 0 || count[i] > 2) return false;
+    if (count[i] == 2) shared[n++] = i;
+  }
+  if (n != 2) return false;
+  for (int t = 0; t < 6; t += 3)
+    if (indices[t] == indices[t + 1] || indices[t] == indices[t + 2] || indices[t + 1] == indices[t + 2]) return false;
+  const SDL_FPoint& a = v[shared[0]].position;
+  const SDL_FPoint& b = v[shared[1]].position;
+  return std::fabs(a.x - b.x) > 0.01f && std::fabs(a.y - b.y) > 0.01f;
+}
+}  // namespace
+
+bool RenderContext::SubmitFoggedQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4], SDL_Color fogAdd) {
+  return _copies && texture && TryCopy(texture, corners, fogAdd);
+}
+
+bool RenderContext::TryCopyTurned(SDL_Texture* texture, const SDL_Vertex* v) {
+  if (!texture) return false;
+  for (int i = 1; i < 4; ++i)
+    if (!SameColor(v[i].color, v[0].color)) return false;
+  // Only what lies on the target: SDL fills triangles reaching past it after cutting them.
+  for (int i = 0; i < 4; ++i)
+    if (v[i].position.x < -1 || v[i].position.y < -1 || v[i].position.x > float(_width) + 1 ||
+        v[i].position.y > float(_height) + 1)
+      return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  CopyCache::TriangleRequest r;
+  r.Source = texture;
+  r.Tint = v[0].color;
+  int x[4], y[4], x0 = 0, y0 = 0;
+  for (int i = 0; i < 4; ++i) {
+    // Whole pixels and texels, truncated, as SDL takes them.
+    x[i] = static_cast<int>(v[i].position.x);
+    y[i] = static_cast<int>(v[i].position.y);
+    r.S[i] = static_cast<int>(v[i].tex_coord.x * float(tw));
+    r.T[i] = static_cast<int>(v[i].tex_coord.y * float(th));
+    x0 = i ? std::min(x0, x[i]) : x[i];
+    y0 = i ? std::min(y0, y[i]) : y[i];
+  }
+  for (int i = 0; i < 4; ++i) {
+    r.X[i] = x[i] - x0;
+    r.Y[i] = y[i] - y0;
+  }
+  int w = 0, h = 0;
+  CopyCache::Copy copy = _copies->GetTriangles(r, w, h);
+  if (!copy.Texture) return false;
+  Flush();
+  const SDL_Rect to{x0, y0, w, h};
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &mode);
+  SDL_SetTextureBlendMode(copy.Texture, mode);
+  SDL_SetTextureAlphaMod(copy.Texture, v[0].color.a);
+  SDL_RenderCopy(_renderer, copy.Texture, nullptr, &to);
+  SDL_SetTextureAlphaMod(copy.Texture, 255);
+  ++_drawCalls;
+  return true;
+}
+
 void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                            int indexCount) {
-  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  if (_software && vertexCount == 4 && indexCount == 6 && std::equal(indices, indices + 6, kQuad) &&
-      TryCopy(texture, vertices))
+  if (_hashing) {
+    HashBytes(&texture, sizeof texture);
+    HashBytes(vertices, sizeof(SDL_Vertex) * static_cast<size_t>(vertexCount));
+    HashBytes(indices, sizeof(int) * static_cast<size_t>(indexCount));
+    return;
+  }
+  if (_software && vertexCount == 4 && indexCount == 6 && IsSplitQuad(vertices, indices) &&
+      (TryCopy(texture, vertices) ||
+       (_copies && _turnedCopies && TryCopyTurned(texture, vertices))))
     return;
   if (texture != _batchTexture) Flush();
   if (_software) {
@@ -213,6 +400,12 @@ void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int
   int base = static_cast<int>(_vertices.size());
   _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
   for (int i = 0; i < indexCount; ++i) _indices.push_back(base + indices[i]);
+}
+
+void RenderContext::SubmitPictureQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+  _turnedCopies = true;
+  SubmitQuad(texture, corners);
+  _turnedCopies = false;
 }
 
 void RenderContext::SubmitQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
@@ -309,6 +502,11 @@ std::optional<Core::Rect> RenderContext::Clip() const {
 }
 
 void RenderContext::ApplyClip() {
+  if (_hashing) {
+    Core::Rect r = _clips.empty() ? Core::Rect{-1, -1, -1, -1} : _clips.back();
+    HashBytes(&r, sizeof r);
+    return;
+  }
   if (!_renderer) return;
   if (_clips.empty()) {
     SDL_RenderSetClipRect(_renderer, nullptr);

@@ -21,6 +21,7 @@
 
 namespace Engine {
 
+class CopyCache;
 class Texture;
 struct Sprite;
 class Font;
@@ -64,6 +65,13 @@ class RenderContext {
   // The current clip rectangle, or none.
   std::optional<Core::Rect> Clip() const;
 
+  // Hashing instead of drawing: every draw only goes into Hash(), so the renderer can tell
+  // whether the passes would draw what they drew last frame. A pass that asks for Sdl()
+  // makes the frame unhashable.
+  void BeginHashing() { _hashing = true; }
+  uint64_t Hash() const { return _hash; }
+  bool Hashable() const { return !_unhashable; }
+
   // Batches sent so far through this context.
   int DrawCalls() const { return _drawCalls; }
 
@@ -71,13 +79,24 @@ class RenderContext {
   // textured draws blend with the texture's own blend mode, plain ones alpha-blend.
   void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
   void SubmitQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+  // One whole picture (a sprite) that may be turned: on the software renderer a turned one
+  // is drawn from a cached turned copy.
+  void SubmitPictureQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+  // A textured quad plus `fogAdd` through its silhouette (see WorldDrawContext) in one
+  // cached copy. False when it is not a plain copy: then draw both quads.
+  bool SubmitFoggedQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4], SDL_Color fogAdd);
   void Flush();
   float ToSdlY(float screenY) const { return static_cast<float>(_height) - screenY; }
   static SDL_Color ToSdl(Core::Color c);
 
  private:
   void ApplyClip();
-  bool TryCopy(SDL_Texture* texture, const SDL_Vertex* corners);
+  bool TryCopy(SDL_Texture* texture, const SDL_Vertex* corners, SDL_Color fogAdd = {0, 0, 0, 0});
+  bool TryCopyTurned(SDL_Texture* texture, const SDL_Vertex* corners);
+  bool CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, bool flipX, bool flipY, SDL_Color tint,
+                  SDL_Color fogAdd);
+  void FillSdlRect(const SDL_FRect& rect, SDL_Color color);
+  bool BlendFillDirect(const SDL_FRect& rect, SDL_Color color);
   void SubmitClipped(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices, int indexCount);
 
   SDL_Renderer* _renderer;
@@ -88,6 +107,11 @@ class RenderContext {
   std::vector<Core::Rect> _clips;
   int _drawCalls = 0;
   bool _software = false;  // SDL's software renderer: upright quads go out as copies
+  CopyCache* _copies = nullptr;  // the window's, on the software renderer
+  bool _turnedCopies = false;    // inside SubmitPictureQuad
+  bool _hashing = false, _unhashable = false;
+  uint64_t _hash = 0;
+  void HashBytes(const void* data, size_t size);
 };
 
 }  // namespace Engine

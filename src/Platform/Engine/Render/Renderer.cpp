@@ -3,6 +3,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Render/Camera.h"
+#include "Platform/Engine/Render/CopyCache.h"
 #include "Platform/Engine/Render/RenderContext.h"
 #include "Platform/Engine/Render/Texture.h"
 #include "Platform/Engine/Render/Window.h"
@@ -12,10 +13,18 @@
 #include "Platform/Engine/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace Engine {
+
+namespace {
+void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+void MixFloats(uint64_t& h, std::initializer_list<float> values) {
+  for (float f : values) Mix(h, std::bit_cast<uint32_t>(f));
+}
+}  // namespace
 
 Renderer::Renderer() {
   _hook = Application::Current().AddHook(FramePhase::Render, [this] { Render(); });
@@ -55,6 +64,13 @@ void Renderer::RequestCapture(uint64_t frame, std::function<void(const RenderIma
   _captures.push_back({frame, std::move(callback)});
 }
 
+RenderImage Renderer::DrawNow() {
+  RenderImage image;
+  RequestCapture(0, [&image](const RenderImage& shown) { image.CopyFrom(shown); });
+  Render();
+  return image;
+}
+
 void Renderer::AddCamera(Camera* camera) {
   if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) _cameras.push_back(camera);
   _camerasDirty = true;
@@ -64,6 +80,9 @@ void Renderer::RemoveCamera(Camera* camera) {
   std::erase(_cameras, camera);
   std::erase(_sorted, camera);
   _offscreen.erase(camera);
+  _stillKeys.erase(camera);
+  if (Window* w = Window::TryCurrent())
+    if (CopyCache* copies = w->Copies()) copies->DropLayer(camera);
 }
 
 const std::vector<Camera*>& Renderer::Cameras() {
@@ -94,10 +113,13 @@ void Renderer::RemoveRenderer(WorldRenderer* r) {
 }
 
 void Renderer::Render() {
-  _stats = {};
-  Window* window = Window::TryCurrent();
-  SDL_Renderer* sdl = window ? window->SdlRenderer() : nullptr;
-  if (!sdl) return;
+  Window* current = Window::TryCurrent();
+  SDL_Renderer* sdl = current ? current->SdlRenderer() : nullptr;
+  if (!sdl) {
+    _stats = {};
+    _frameKey = 0;
+    return;
+  }
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(sdl, &width, &height);
   SDL_SetRenderTarget(sdl, nullptr);
@@ -105,6 +127,16 @@ void Renderer::Render() {
 
   // Cameras may change depth at any time; drawing order is taken fresh each frame.
   SortCameras();
+  // Nothing to draw that was not drawn last frame: the target still holds that image.
+  Window* window = current;
+  if (window->Copies() && _cachedDrawing && SameAsLastFrame(sdl, width, height)) {
+    _stats = _lastDrawn;
+    RunCaptures(sdl, width, height);
+    SDL_RenderPresent(sdl);
+    window->Copies()->EndFrame();
+    return;
+  }
+  _stats = {};
   const Camera* first = nullptr;
   for (Camera* c : _sorted)
     if (c->IsActiveAndEnabled()) {
@@ -145,6 +177,8 @@ void Renderer::Render() {
 
   RunCaptures(sdl, width, height);
   SDL_RenderPresent(sdl);
+  if (CopyCache* copies = window->Copies()) copies->EndFrame();
+  _lastDrawn = _stats;
 
   if (_renderersDirty) {
     size_t w = 0;
@@ -158,6 +192,89 @@ void Renderer::Render() {
     _serials.resize(w);
     _renderersDirty = false;
   }
+}
+
+bool Renderer::SameAsLastFrame(SDL_Renderer* sdl, int width, int height) {
+  // Everything that would be drawn, as keys: the cameras' views and what they see, and
+  // every draw of the passes (run without drawing).
+  uint64_t h = CopyCache::ContentGeneration();
+  Mix(h, uint64_t(width) << 32 | uint32_t(height));
+  World* world = World::TryCurrent();
+  Scene* scene = world ? &world->ActiveScene() : nullptr;
+  const FogSettings* fog = scene && scene->Settings.Fog.Enabled ? &scene->Settings.Fog : nullptr;
+  const int culled = _stats.Culled;
+  bool still = true;
+  for (Camera* c : _sorted) {
+    if (!still) break;
+    if (!c->IsActiveAndEnabled()) continue;
+    if (c->HasPostRenderHook()) {
+      still = false;
+      break;
+    }
+    const Core::Rect& vp = c->Viewport;
+    Core::Rect rect{vp.x * width, vp.y * height, vp.width * width, vp.height * height};
+    CameraView view(*c, rect, static_cast<float>(height));
+    Core::Color clear = c->ClearFlags == CameraClear::SolidColor ? c->BackgroundColor
+                        : scene                                  ? scene->Settings.Background
+                                                                 : Core::Color::Black();
+    Mix(h, reinterpret_cast<uintptr_t>(c));
+    Mix(h, static_cast<uint64_t>(c->ClearFlags));
+    Mix(h, ViewKey(view, fog, RenderContext::ToSdl(clear), width, height));
+    CollectVisible(*c, view);
+    for (const Visible& v : _visible) {
+      uint64_t key = 0;
+      if (!v.R->StillKey(key)) {
+        still = false;
+        break;
+      }
+      Mix(h, reinterpret_cast<uintptr_t>(v.R));
+      Mix(h, key);
+    }
+  }
+  _stats.Culled = culled;
+  if (still) {
+    std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
+    RenderContext context(sdl, width, height);
+    context.BeginHashing();
+    size_t count = _passes.size();
+    for (size_t i = 0; i < count && context.Hashable(); ++i) {
+      auto fn = _passes[i].Fn;
+      if (!fn) continue;
+      try {
+        fn(context);
+      } catch (const std::exception&) {
+        still = false;  // reported when the frame is drawn
+      }
+    }
+    still = still && context.Hashable();
+    Mix(h, context.Hash());
+  }
+  const bool same = still && _frameKey != 0 && h == _frameKey;
+  _frameKey = still ? h : 0;
+  return same;
+}
+
+void Renderer::CollectVisible(const Camera& camera, const CameraView& view) {
+  // What this camera sees; everything else costs one bounds test.
+  _visible.clear();
+  const uint32_t mask = camera.CullingMask;
+  for (size_t i = 0; i < _renderers.size(); ++i) {
+    WorldRenderer* r = _renderers[i];
+    if (!r || !((mask >> r->GetSceneObject().Layer()) & 1u)) continue;
+    Bounds b;
+    if (!r->WorldBounds(b)) continue;
+    if (!view.Sees(b)) {
+      ++_stats.Culled;
+      continue;
+    }
+    long key = std::lround(static_cast<double>(view.DepthOf(b.Center())) * 1000.0);
+    _visible.push_back({r, key, r->SortingOrder, _serials[i]});
+  }
+  std::sort(_visible.begin(), _visible.end(), [](const Visible& a, const Visible& b) {
+    if (a.DepthKey != b.DepthKey) return a.DepthKey > b.DepthKey;
+    if (a.Order != b.Order) return a.Order < b.Order;
+    return a.Serial < b.Serial;
+  });
 }
 
 void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int height) {
@@ -187,54 +304,45 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
                       : scene                                      ? scene->Settings.Background
                                                                    : Core::Color::Black();
   SDL_Color c = RenderContext::ToSdl(clear);
-  if (offscreen) {
-    if (camera.ClearFlags == CameraClear::Nothing) c = {0, 0, 0, 0};
-    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(sdl);
-  } else {
+  const bool wholeOutput = sdlRect.x <= 0 && sdlRect.y <= 0 && sdlRect.w >= width && sdlRect.h >= height;
+  auto clearView = [&] {
+    if (offscreen) {
+      if (camera.ClearFlags == CameraClear::Nothing) c = {0, 0, 0, 0};
+      SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+      SDL_RenderClear(sdl);
+      return;
+    }
     SDL_RenderSetClipRect(sdl, &sdlRect);
     if (camera.ClearFlags != CameraClear::Nothing) {
       SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 255);
       // A clear ignores the clip rectangle but is the fastest fill on every backend.
-      if (sdlRect.x <= 0 && sdlRect.y <= 0 && sdlRect.w >= width && sdlRect.h >= height) {
+      if (wholeOutput) {
         SDL_RenderClear(sdl);
       } else {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(sdl, &sdlRect);
       }
     }
-  }
+  };
 
   Core::Rect viewRect = offscreen ? Core::Rect{0, 0, static_cast<float>(rw), static_cast<float>(rh)} : rect;
   float outputHeight = offscreen ? static_cast<float>(rh) : static_cast<float>(height);
   CameraView view(camera, viewRect, outputHeight);
 
-  // Collect what this camera sees; everything else costs one bounds test.
-  _visible.clear();
-  const uint32_t mask = camera.CullingMask;
-  for (size_t i = 0; i < _renderers.size(); ++i) {
-    WorldRenderer* r = _renderers[i];
-    if (!r || !((mask >> r->GetSceneObject().Layer()) & 1u)) continue;
-    Bounds b;
-    if (!r->WorldBounds(b)) continue;
-    if (!view.Sees(b)) {
-      ++_stats.Culled;
-      continue;
-    }
-    long key = std::lround(static_cast<double>(view.DepthOf(b.Center())) * 1000.0);
-    _visible.push_back({r, key, r->SortingOrder, _serials[i]});
-  }
-  std::sort(_visible.begin(), _visible.end(), [](const Visible& a, const Visible& b) {
-    if (a.DepthKey != b.DepthKey) return a.DepthKey > b.DepthKey;
-    if (a.Order != b.Order) return a.Order < b.Order;
-    return a.Serial < b.Serial;
-  });
+  CollectVisible(camera, view);
 
   const FogSettings* fog = scene && scene->Settings.Fog.Enabled ? &scene->Settings.Fog : nullptr;
+  size_t flat = 0;
+  Window* window = Window::TryCurrent();
+  CopyCache* copies = window && window->SdlRenderer() == sdl ? window->Copies() : nullptr;
+  if (copies && _cachedDrawing && !offscreen && wholeOutput && camera.ClearFlags != CameraClear::Nothing)
+    flat = DrawFlattened(camera, view, fog, c, *copies, sdl, width, height);
+  if (flat == 0) clearView();
   {
     RenderContext context(sdl, offscreen ? rw : width, static_cast<int>(outputHeight));
     WorldDrawContext draw(context, view, fog);
-    for (const Visible& v : _visible) {
+    for (size_t i = flat; i < _visible.size(); ++i) {
+      const Visible& v = _visible[i];
       if (v.R->_rendererIndex < 0) continue;  // disabled by an earlier draw
       try {
         v.R->Draw(draw);
@@ -274,6 +382,68 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
     SDL_SetTextureBlendMode(t, camera.ClearFlags == CameraClear::Nothing ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderCopy(sdl, t, nullptr, &sdlRect);
   }
+}
+
+uint64_t Renderer::ViewKey(const CameraView& view, const FogSettings* fog, SDL_Color clear, int width, int height) {
+  uint64_t h = 0;
+  MixFloats(h, {view.Position.x, view.Position.y, view.Position.z, view.Forward.x, view.Forward.y, view.Forward.z,
+                view.Up.x, view.Up.y, view.Up.z, view.Focal, view.Aspect, view.OrthographicSize, view.Near, view.Far,
+                view.PixelRect.x, view.PixelRect.y, view.PixelRect.width, view.PixelRect.height});
+  Mix(h, view.Orthographic);
+  Mix(h, uint64_t(clear.r) << 16 | uint64_t(clear.g) << 8 | clear.b);
+  if (fog) MixFloats(h, {fog->Color.r, fog->Color.g, fog->Color.b, fog->Start, fog->End});
+  Mix(h, uint64_t(width) << 32 | uint32_t(height));
+  return h;
+}
+
+size_t Renderer::DrawFlattened(Camera& camera, const CameraView& view, const FogSettings* fog, SDL_Color clear,
+                               CopyCache& copies, SDL_Renderer* sdl, int width, int height) {
+  // Everything the camera and the scene put behind the leading renderers that have not
+  // changed since the last frame: those renderers are drawn once into an opaque layer,
+  // which is then copied as it is until one of them, the view or the fog changes.
+  uint64_t h = ViewKey(view, fog, clear, width, height);
+  std::vector<uint64_t>& last = _stillKeys[&camera];
+  _keys.clear();
+  for (const Visible& v : _visible) {
+    uint64_t key = 0;
+    if (!v.R->StillKey(key)) break;
+    Mix(h, reinterpret_cast<uintptr_t>(v.R));
+    Mix(h, key);
+    _keys.push_back(h);
+  }
+  size_t stable = 0;
+  while (stable < _keys.size() && stable < last.size() && _keys[stable] == last[stable]) ++stable;
+  last.swap(_keys);
+  if (stable == 0) return 0;
+  CopyCache::Layer* layer = copies.GetLayer(&camera, width, height);
+  if (!layer) return 0;
+  if (layer->Key != last[stable - 1] || layer->Count != stable) {
+    if (SDL_SetRenderTarget(sdl, layer->Texture) != 0) return 0;
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(sdl);
+    {
+      RenderContext context(sdl, width, height);
+      WorldDrawContext draw(context, view, fog);
+      for (size_t i = 0; i < stable; ++i) {
+        try {
+          _visible[i].R->Draw(draw);
+        } catch (const std::exception& e) {
+          Core::Log::Exception(e, "drawing '" + _visible[i].R->GetSceneObject().Name() + "'");
+        }
+      }
+      context.Flush();
+      _stats.Quads += draw.Quads();
+      _stats.DrawCalls += context.DrawCalls();
+    }
+    SDL_SetRenderTarget(sdl, nullptr);
+    layer->Key = last[stable - 1];
+    layer->Count = stable;
+  }
+  SDL_RenderSetClipRect(sdl, nullptr);
+  SDL_RenderCopy(sdl, layer->Texture, nullptr, nullptr);
+  ++_stats.DrawCalls;
+  return stable;
 }
 
 void Renderer::RunCaptures(SDL_Renderer* sdl, int width, int height) {

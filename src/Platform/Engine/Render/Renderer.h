@@ -30,7 +30,10 @@
 namespace Engine {
 
 class Camera;
+class CopyCache;
 class RenderContext;
+struct CameraView;
+struct FogSettings;
 class Texture;
 class WorldRenderer;
 
@@ -55,6 +58,17 @@ class Renderer {
   void RequestScreenshot(const std::string& path, uint64_t frame = 0);
   // Hands the finished image of frame `frame` (0 = next) to `callback` before present.
   void RequestCapture(uint64_t frame, std::function<void(const RenderImage&)> callback);
+
+  // Draws the frame once more as things stand (no time passes) and returns the image, so
+  // two ways of drawing can be compared on one state.
+  RenderImage DrawNow();
+  // On by default. Off, every draw goes to SDL as it is: no cached copies on the software
+  // renderer, no flattened layers (the plain path the cached one is checked against).
+  void SetCachedDrawing(bool on) {
+    _cachedDrawing = on;
+    _frameKey = 0;
+  }
+  bool CachedDrawing() const { return _cachedDrawing; }
 
   // Enabled, active cameras in drawing order (as of the last frame, plus new ones).
   const std::vector<Camera*>& Cameras();
@@ -99,6 +113,14 @@ class Renderer {
   void Render();
   void RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int height);
   void RunCaptures(SDL_Renderer* sdl, int width, int height);
+  void CollectVisible(const Camera& camera, const CameraView& view);
+  // On the software renderer with cached drawing: this frame would be the last one again.
+  bool SameAsLastFrame(SDL_Renderer* sdl, int width, int height);
+  static uint64_t ViewKey(const CameraView& view, const FogSettings* fog, SDL_Color clear, int width, int height);
+  // Draws the leading visible renderers that are as they were last frame from a layer;
+  // returns how many (0: none, and nothing was drawn).
+  size_t DrawFlattened(Camera& camera, const CameraView& view, const FogSettings* fog, SDL_Color clear,
+                       CopyCache& copies, SDL_Renderer* sdl, int width, int height);
   void SortCameras();
 
   uint32_t _hook = 0;
@@ -114,9 +136,14 @@ class Renderer {
   PassId _nextPassId = 1;
   std::vector<Capture> _captures;
   std::map<Camera*, Offscreen> _offscreen;
+  std::map<Camera*, std::vector<uint64_t>> _stillKeys;  // prefix keys of the visible renderers last frame
+  std::vector<uint64_t> _keys;
   std::vector<Visible> _visible;
   RenderImage _captureImage;
   FrameStats _stats;
+  FrameStats _lastDrawn;
+  uint64_t _frameKey = 0;  // what the last frame drew (0: not known)
+  bool _cachedDrawing = true;
 };
 
 }  // namespace Engine

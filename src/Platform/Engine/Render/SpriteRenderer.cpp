@@ -5,6 +5,7 @@
 #include "Platform/Engine/Render/Camera.h"
 #include "Platform/Engine/Transform.h"
 
+#include <bit>
 #include <cmath>
 
 namespace Engine {
@@ -48,7 +49,19 @@ void SpriteRenderer::Draw(WorldDrawContext& context) {
   Core::Vector3 corners[4];
   Corners(corners);
   const Core::Vector2 uv[4] = {{u0, vTop}, {u1, vTop}, {u1, vBottom}, {u0, vBottom}};
-  context.DrawQuad(_sprite->Tex.get(), corners, uv, Color);
+  context.DrawQuad(_sprite->Tex.get(), corners, uv, Color, /*picture=*/true);
+}
+
+bool SpriteRenderer::StillKey(uint64_t& key) {
+  if (!_sprite || !_sprite->Tex) return false;
+  auto mix = [&key](uint64_t v) { key ^= v + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2); };
+  key = GetTransform().ChangeStamp();
+  mix(reinterpret_cast<uintptr_t>(_sprite.get()));
+  mix(reinterpret_cast<uintptr_t>(_sprite->Tex.get()));
+  mix(_sprite->Tex->Version());
+  for (float c : {Color.r, Color.g, Color.b, Color.a}) mix(std::bit_cast<uint32_t>(c));
+  mix((FlipX ? 1u : 0u) | (FlipY ? 2u : 0u));
+  return true;
 }
 
 void SpriteRenderer::Deserialize(FieldReader& f) {

@@ -25,6 +25,7 @@ class SpriteRenderer : public WorldRenderer {
 
   bool WorldBounds(Bounds& out) override;
   void Draw(WorldDrawContext& context) override;
+  bool StillKey(uint64_t& key) override;
   void Deserialize(FieldReader& fields) override;
 
  private:

@@ -72,14 +72,6 @@ bool ParseColorTag(std::string_view s, size_t i, Core::Color& color, size_t& len
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 }  // namespace
 
 // ---- built-in resources ----
@@ -116,12 +108,24 @@ std::shared_ptr<Font> Font::FromBytes(std::string bytes, std::string name, int f
 }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string name, int faceIndex) {
-  auto bytes = ReadWholeFile(path);
-  if (!bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
     Core::Log::Error("Font '{}' could not be read from {}", name, path);
     return nullptr;
   }
-  return FromBytes(std::move(*bytes), std::move(name), faceIndex, path);
+  // Read from the file as glyphs are needed: a CJK font is several megabytes.
+  TextRenderer& text = TextRenderer::Current();
+  auto font = std::shared_ptr<Font>(new Font());
+  font->_name = std::move(name);
+  font->_path = path;
+  font->_face = faceIndex;
+  font->_id = NextFontId();
+  text.Track(font.get());
+  if (!font->AtSize(16)) {
+    Core::Log::Error("Font '{}' could not be opened from {}: {}", font->_name, path, TTF_GetError());
+    return nullptr;
+  }
+  return font;
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& address, AssetSource& source) {
@@ -161,7 +165,8 @@ TTF_Font* Font::AtSize(int pixelSize) {
   if (it != _sizes.end()) return it->second;
   if (_closed && !_sizes.empty()) return nullptr;
   if (!TTF_WasInit()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(_bytes->data(), static_cast<int>(_bytes->size()));
+  SDL_RWops* rw = _bytes ? SDL_RWFromConstMem(_bytes->data(), static_cast<int>(_bytes->size()))
+                         : SDL_RWFromFile(_path.c_str(), "rb");
   TTF_Font* face = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, _face) : nullptr;
   _sizes[pixelSize] = face;
   _closed = false;
@@ -169,6 +174,14 @@ TTF_Font* Font::AtSize(int pixelSize) {
 }
 
 // ---- TextRenderer ----
+
+namespace {
+std::shared_ptr<Texture> NewPage(size_t index) {
+  auto page = Texture::CreateBlank(kPageSize, kPageSize, "glyphs" + std::to_string(index));
+  page->SetPixelsReleasable();  // glyphs go through WritePixels
+  return page;
+}
+}  // namespace
 
 TextRenderer::TextRenderer() {
   if (!TTF_WasInit() && TTF_Init() != 0) Core::Log::Error("SDL_ttf could not start: {}", TTF_GetError());
@@ -209,7 +222,7 @@ std::shared_ptr<Font> TextRenderer::DefaultFont() {
 
 bool TextRenderer::Pack(int w, int h, int& page, int& x, int& y) {
   if (w + 2 > kPageSize || h + 2 > kPageSize) return false;
-  if (_pages.empty()) _pages.push_back({Texture::CreateBlank(kPageSize, kPageSize, "glyphs0")});
+  if (_pages.empty()) _pages.push_back({NewPage(0)});
   Page* p = &_pages.back();
   if (p->ShelfX + w + 1 > kPageSize) {  // next shelf
     p->ShelfY += p->ShelfH + 1;
@@ -217,7 +230,7 @@ bool TextRenderer::Pack(int w, int h, int& page, int& x, int& y) {
     p->ShelfH = 0;
   }
   if (p->ShelfY + h + 1 > kPageSize) {
-    _pages.push_back({Texture::CreateBlank(kPageSize, kPageSize, "glyphs" + std::to_string(_pages.size()))});
+    _pages.push_back({NewPage(_pages.size())});
     p = &_pages.back();
   }
   page = static_cast<int>(_pages.size()) - 1;
@@ -240,11 +253,7 @@ const TextRenderer::Glyph* TextRenderer::GetGlyph(Font& font, TTF_Font* face, in
   if (s && s->w > 0 && s->h > 0 && Pack(s->w, s->h, g.Page, g.X, g.Y)) {
     g.W = s->w;
     g.H = s->h;
-    SDL_Surface* atlas = _pages[g.Page].Atlas->Surface();
-    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-    SDL_Rect dst{g.X, g.Y, g.W, g.H};
-    SDL_BlitSurface(s, nullptr, atlas, &dst);
-    _pages[g.Page].Atlas->MarkPixelsChanged();
+    _pages[g.Page].Atlas->WritePixels(s, {g.X, g.Y, g.W, g.H});
     // SDL_ttf moves the origin right for a glyph that reaches left of it.
     g.OffsetX = std::min(0, minx);
   } else {

@@ -67,7 +67,8 @@ class Font {
  private:
   Font() = default;
   std::string _name;
-  std::shared_ptr<const std::string> _bytes;
+  std::shared_ptr<const std::string> _bytes;  // or, for a font file, its path
+  std::string _path;
   int _face = 0;
   uint64_t _id = 0;
   bool _closed = false;

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
+#include "Platform/Engine/Render/CopyCache.h"
 #include "Platform/Engine/Render/Texture.h"
 #include "Platform/Engine/Render/WindowSystemWatch.h"
 #include "Platform/Engine/Screen.h"
@@ -92,6 +93,9 @@ bool Window::Create(const WindowOptions& options) {
     _window = nullptr;
     return false;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    _copies = std::make_unique<CopyCache>(_renderer);
   _focused = (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   _placement = {x, y, width, height};
   RememberPlacement();
@@ -113,6 +117,7 @@ bool Window::CreateHeadless(int width, int height) {
     if (surface) SDL_FreeSurface(surface);
     return false;
   }
+  _copies.reset();
   if (_renderer) {
     Texture::ForgetRenderer(_renderer);
     SDL_DestroyRenderer(_renderer);
@@ -120,11 +125,19 @@ bool Window::CreateHeadless(int width, int height) {
   if (_surface) SDL_FreeSurface(_surface);
   _surface = surface;
   _renderer = renderer;
+  _copies = std::make_unique<CopyCache>(renderer);
   Screen::SetSize(width, height, 1.0f);
   return true;
 }
 
+SDL_Surface* Window::SoftwareTarget() const {
+  if (!_copies) return nullptr;
+  if (_headless) return _surface;
+  return _window ? SDL_GetWindowSurface(_window) : nullptr;
+}
+
 void Window::Destroy() {
+  _copies.reset();
   auto destroy = [this] {
     if (_renderer) {
       Texture::ForgetRenderer(_renderer);

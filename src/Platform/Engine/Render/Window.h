@@ -18,11 +18,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Engine {
+
+class CopyCache;
 
 struct WindowOptions {
   std::string Title = "TowerStack";
@@ -53,6 +56,10 @@ class Window {
   bool IsOpen() const { return _renderer != nullptr; }
   bool IsHeadless() const { return _headless; }
   SDL_Renderer* SdlRenderer() const { return _renderer; }
+  // The surface SDL's software renderer draws the screen into (nullptr on a GPU renderer).
+  SDL_Surface* SoftwareTarget() const;
+  // Scaled copies for the software renderer (nullptr on a GPU renderer).
+  CopyCache* Copies() const { return _copies.get(); }
   SDL_Window* SdlWindow() const { return _window; }
   // Name of the SDL render driver in use ("software", "opengl", ...).
   std::string RendererName() const;
@@ -87,6 +94,7 @@ class Window {
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   SDL_Surface* _surface = nullptr;  // headless drawing surface
+  std::unique_ptr<CopyCache> _copies;
   bool _headless = false;
   bool _fullscreen = false;
   bool _focused = true;

@@ -14,6 +14,16 @@ void WorldRenderer::OnDisable() {
   if (Renderer* r = Renderer::TryCurrent()) r->RemoveRenderer(this);
 }
 
+namespace {
+bool SameColor(const SDL_Vertex (&v)[4]) {
+  for (int i = 1; i < 4; ++i)
+    if (v[i].color.r != v[0].color.r || v[i].color.g != v[0].color.g || v[i].color.b != v[0].color.b ||
+        v[i].color.a != v[0].color.a)
+      return false;
+  return true;
+}
+}  // namespace
+
 WorldDrawContext::WorldDrawContext(RenderContext& output, const CameraView& view, const FogSettings* fog)
     : _output(output), _view(view) {
   if (fog && fog->Enabled) {
@@ -31,7 +41,7 @@ float WorldDrawContext::FogFactor(float depth) const {
 }
 
 void WorldDrawContext::DrawQuad(Texture* texture, const Core::Vector3 (&corners)[4], const Core::Vector2 (&uv)[4],
-                                Core::Color color) {
+                                Core::Color color, bool picture) {
   if (color.a <= 0.0f) return;  // invisible (the star skies before they fade in)
   SDL_Vertex base[4], fog[4];
   bool fogged = false;
@@ -56,8 +66,13 @@ void WorldDrawContext::DrawQuad(Texture* texture, const Core::Vector3 (&corners)
   }
   SDL_Texture* gpu = nullptr;
   if (texture && !(gpu = texture->GpuTexture(_output.Device()))) return;
-  _output.SubmitQuad(gpu, base);
   ++_quads;
+  // Where both passes are one plain copy, the fog is baked into a cached copy instead.
+  if (texture && fogged && SameColor(fog) && _output.SubmitFoggedQuad(gpu, base, fog[0].color)) return;
+  if (picture)
+    _output.SubmitPictureQuad(gpu, base);
+  else
+    _output.SubmitQuad(gpu, base);
   if (texture && fogged)
     if (SDL_Texture* silhouette = texture->SilhouetteTexture(_output.Device())) _output.SubmitQuad(silhouette, fog);
 }

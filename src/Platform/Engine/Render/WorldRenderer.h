@@ -47,8 +47,10 @@ class WorldDrawContext {
   float FogFactor(float depth) const;
 
   // One quad from four world corners in order around it; `uv` in SDL orientation (v
-  // down). A null texture draws plain colour. Fog is applied per corner.
-  void DrawQuad(Texture* texture, const Core::Vector3 (&corners)[4], const Core::Vector2 (&uv)[4], Core::Color color);
+  // down). A null texture draws plain colour. Fog is applied per corner. `picture`: the
+  // quad shows one whole picture (a sprite), which lets a turned one use a turned copy.
+  void DrawQuad(Texture* texture, const Core::Vector3 (&corners)[4], const Core::Vector2 (&uv)[4], Core::Color color,
+                bool picture = false);
   int Quads() const { return _quads; }
 
  private:
@@ -67,6 +69,10 @@ class WorldRenderer : public Component {
   // World bounds of what would be drawn; false when there is nothing to draw.
   virtual bool WorldBounds(Bounds& out) = 0;
   virtual void Draw(WorldDrawContext& context) = 0;
+  // What is drawn, as a number that changes whenever the drawing would (a move, a new
+  // colour or picture); false for renderers that change on their own (particles). Lets
+  // the renderer keep unchanging layers flattened.
+  virtual bool StillKey(uint64_t& key) { return false; }
 
   void OnEnable() override;
   void OnDisable() override;
