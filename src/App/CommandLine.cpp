@@ -87,6 +87,8 @@ const std::vector<Flag>& Flags() {
        }},
       {"--stats", "FILE", "write the session's figures as JSON at exit (- for stdout)",
        [](Options& o, const std::string& v) { return !(o.StatsFile = v).empty(); }},
+      {"--debug-log-window", nullptr, "pop up a window for every exception (on by default in debug builds)",
+       [](Options& o, const std::string&) { return o.DebugLogWindow = true; }},
       {"--log-level", "LEVEL", "debug, info, warning or error",
        [](Options& o, const std::string& v) {
          o.LogLevel = v;

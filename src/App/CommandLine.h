@@ -26,6 +26,8 @@ struct Options {
   std::string Screenshot;
   uint64_t ScreenshotFrame = 0;
   std::string LogLevel = "info";
+  // The error log window even in a release build.
+  bool DebugLogWindow = false;
   // Autoplay: the bot plays through input with this skill (0-1).
   std::optional<float> Autoplay;
   bool StartRun = false;

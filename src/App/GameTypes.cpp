@@ -1,5 +1,7 @@
 #include "App/GameTypes.h"
 
+#include "Effects/PixelatePostEffect.h"
+#include "GameLogic/Ambience/AmbienceTypes.h"
 #include "GameLogic/Gameplay/GameplayTypes.h"
 #include "GameLogic/Screens/ScreenTypes.h"
 #include "Platform/Engine/Physics/Physics.h"
@@ -17,6 +19,8 @@ void RegisterGameTypes() {
   Framework::RootModule::RegisterType();
   GameLogic::RegisterGameplayTypes();
   GameLogic::RegisterScreenTypes();
+  GameLogic::RegisterAmbienceTypes();
+  Effects::RegisterEffectTypes();
 }
 
 }  // namespace App

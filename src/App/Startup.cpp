@@ -7,6 +7,7 @@
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/DesktopControls.h"
+#include "GameLogic/Screens/PixelateSetting.h"
 #include "GameLogic/Screens/RectWipeTransitionUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
@@ -17,6 +18,7 @@
 #include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/AudioModule.h"
+#include "Platform/Framework/DebuggerModule.h"
 #include "Platform/Framework/LocalizationModule.h"
 #include "Platform/Framework/Module.h"
 #include "Platform/Framework/ResourceModule.h"
@@ -165,6 +167,12 @@ bool InitResources(const Options& options) {
 
 bool StartGame(const Options& options, bool openWindow) {
   App::RegisterGameTypes();
+  // Read by the UI module when it starts: the error log window in debug builds, or on request.
+  if (options.DebugLogWindow)
+    Framework::ModuleSystem::Get<Framework::DebuggerModule>().SetActiveWindowType(
+        Framework::DebuggerActiveWindowType::AlwaysOpen);
+  else
+    Framework::ModuleSystem::Get<Framework::DebuggerModule>();
 
   Engine::WindowOptions window;
   window.Headless = options.Headless;
@@ -195,6 +203,7 @@ bool StartGame(const Options& options, bool openWindow) {
   InitLanguageSettings();
   InitSoundSettings();
   GameLogic::DesktopControls::Install();
+  GameLogic::PixelateSetting::Install();
   return true;
 }
 

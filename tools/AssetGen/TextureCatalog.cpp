@@ -1,5 +1,6 @@
 #include "AssetGen/TextureCatalog.h"
 
+#include "AssetGen/Art/AmbienceProps.h"
 #include "AssetGen/Art/Art.h"
 #include "AssetGen/Art/GameFeel.h"
 
@@ -62,6 +63,7 @@ const std::vector<TextureAsset>& TextureCatalog() {
     for (int i = 1; i <= 5; ++i) {
       t.push_back({"car_" + std::to_string(i), "Ambience", 96, 48, A::Cutout, false, [i] { return Art::Car(i); }});
     }
+    Art::AppendAmbienceProps(t);
     return t;
   }();
   return catalog;

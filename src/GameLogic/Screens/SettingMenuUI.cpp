@@ -2,6 +2,7 @@
 
 #include "GameLogic/App/GameApp.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Screens/PixelateSetting.h"
 #include "GameLogic/Screens/VolumeSettings.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
@@ -35,6 +36,9 @@ void SettingMenuUI::ScriptGenerator() {
   _textLanguage = FindChildComponent<UI::Text>("Panel/PanelLanguage/m_btnLanguage/Text");
   _btnLanguage->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickLanguageBtn>(this));
   ShowLanguage();
+  _btnPixel = FindChildComponent<UI::Button>("Panel/PanelPixel/m_btnPixel");
+  _textPixelState = FindChildComponent<UI::Text>("Panel/PanelPixel/m_btnPixel/Text");
+  if (_btnPixel) _btnPixel->OnClick.AddListener(Core::Action::Bind<&SettingMenuUI::OnClickPixelBtn>(this));
   // An image without a sprite would draw a plain square over the placeholder behind it.
   ShowAvatar(_imgAvatar->GetSprite());
 }
@@ -42,6 +46,7 @@ void SettingMenuUI::ScriptGenerator() {
 void SettingMenuUI::OnRefresh() {
   _sliderMusic->SetValue(VolumeSettings::MusicVolume());
   _sliderAudio->SetValue(VolumeSettings::SoundVolume());
+  ShowPixelState();
   RefreshAccountInfo().Forget();
 }
 
@@ -54,6 +59,15 @@ void SettingMenuUI::OnSliderAudioChange(float value) { VolumeSettings::SetSoundV
 void SettingMenuUI::OnClickLogoutBtn() {
   PlatformSdkMgr::Logout();
   GameApp::StartLoginLogic().Forget();
+}
+
+void SettingMenuUI::OnClickPixelBtn() {
+  PixelateSetting::SetEnabled(!PixelateSetting::Enabled());
+  ShowPixelState();
+}
+
+void SettingMenuUI::ShowPixelState() {
+  if (UI::Text* state = _textPixelState.Get()) state->SetText(PixelateSetting::Enabled() ? "开" : "关");
 }
 
 void SettingMenuUI::OnClickBackBtn() { UIModule::Instance().CloseUI<SettingMenuUI>(); }

@@ -31,6 +31,7 @@ class SettingMenuUI final : public UIWindow {
   void OnSliderAudioChange(float value);
   void OnClickLogoutBtn();
   void OnClickBackBtn();
+  void OnClickPixelBtn();
   // The next of the translated languages; applied at once and stored.
   void OnClickLanguageBtn();
   Async::Task<void> RefreshAccountInfo();
@@ -40,6 +41,7 @@ class SettingMenuUI final : public UIWindow {
   // The avatar image's size on screen, in pixels (0 when unknown).
   int ShownAvatarPixels() const;
   void ShowAvatar(std::shared_ptr<Engine::Sprite> sprite);
+  void ShowPixelState();
 
   Engine::Handle<UI::Slider> _sliderMusic;
   Engine::Handle<UI::Slider> _sliderAudio;
@@ -47,6 +49,8 @@ class SettingMenuUI final : public UIWindow {
   Engine::Handle<UI::Text> _textName;
   Engine::Handle<UI::Button> _btnLogout;
   Engine::Handle<UI::Button> _btnBack;
+  Engine::Handle<UI::Button> _btnPixel;
+  Engine::Handle<UI::Text> _textPixelState;
   Engine::Handle<UI::Button> _btnLanguage;
   Engine::Handle<UI::Text> _textLanguage;
 

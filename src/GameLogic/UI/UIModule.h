@@ -16,6 +16,7 @@
 #pragma once
 
 #include "GameLogic/Core/Singleton.h"
+#include "GameLogic/UI/ErrorLogger.h"
 #include "GameLogic/UI/UIResourceLoader.h"
 #include "GameLogic/UI/UIWindow.h"
 
@@ -42,6 +43,7 @@ class UIModule final : public Singleton<UIModule>, public IUpdate {
   static Engine::Transform* UIRoot();
   Engine::Camera* UICamera() const;
   bool EnableErrorLog() const { return _enableErrorLog; }
+  ErrorLogger* GetErrorLogger() const { return _errorLogger.get(); }
 
   template <class T>
   void ShowUI(UserDataList userDatas = {}) {
@@ -144,6 +146,7 @@ class UIModule final : public Singleton<UIModule>, public IUpdate {
 
   static inline Engine::Handle<Engine::Transform> _instanceRoot;
   bool _enableErrorLog = true;
+  std::unique_ptr<ErrorLogger> _errorLogger;
   Engine::Handle<Engine::Camera> _uiCamera;
   std::vector<std::shared_ptr<UIWindow>> _uiStack;
   bool _hasRoot = false;

@@ -19,9 +19,12 @@ void UIModule::InitErrorLog() {
   auto* debugger = Framework::ModuleSystem::TryGet<Framework::DebuggerModule>();
   if (!debugger) return;
   _enableErrorLog = debugger->ActiveWindow();
-  // The error log window hooks in here once it exists.
+  if (_enableErrorLog) _errorLogger = std::make_unique<ErrorLogger>(*this);
 }
 
-void UIModule::DisposeErrorLog() {}
+void UIModule::DisposeErrorLog() {
+  if (_errorLogger) _errorLogger->Dispose();
+  _errorLogger.reset();
+}
 
 }  // namespace GameLogic

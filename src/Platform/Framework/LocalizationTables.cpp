@@ -37,6 +37,11 @@ constexpr Row kRows[] = {
     {"音效", "音效", "Sound"},
     {"语言", "語言", "Language"},
     {"返回", "返回", "Back"},
+    {"像素风", "像素風", "Pixel style"},
+    {"开", "開", "On"},
+    {"关", "關", "Off"},
+    // The error log window.
+    {"关闭", "關閉", "Close"},
     {"暂停", "暫停", "Paused"},
     {"继续", "繼續", "Resume"},
     // The run and its end.

@@ -57,6 +57,12 @@ class Camera : public Component {
   void SetPostRenderHook(PostRenderHook hook) { _hook = std::move(hook); }
   bool HasPostRenderHook() const { return static_cast<bool>(_hook); }
   const PostRenderHook& GetPostRenderHook() const { return _hook; }
+  // With a hook: the width in pixels the camera draws its image at (the height follows
+  // the viewport's aspect, at least 1 pixel each way); 0 or a width at least the
+  // viewport's draws at full size. The hook's images have that size and the result is
+  // scaled up to the viewport with nearest sampling: a cheap way to coarse pixels.
+  void SetPostRenderWidth(int width) { _hookWidth = width; }
+  int PostRenderWidth() const { return _hookWidth; }
 
   void Deserialize(FieldReader& fields) override;
   void OnEnable() override;
@@ -64,6 +70,7 @@ class Camera : public Component {
 
  private:
   PostRenderHook _hook;
+  int _hookWidth = 0;
 };
 
 // A camera frozen for one frame: basis, projection and the frustum, for drawing into an

@@ -285,11 +285,18 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
   SDL_Rect sdlRect{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(height - rect.YMax())), rw, rh};
   const bool offscreen = camera.HasPostRenderHook();
   Offscreen* off = nullptr;
+  // The size the camera draws at for its hook (smaller when the hook asks for coarse pixels).
+  int iw = rw, ih = rh;
+  if (offscreen && camera.PostRenderWidth() > 0 && camera.PostRenderWidth() < rw) {
+    iw = camera.PostRenderWidth();
+    ih = std::max(1, static_cast<int>(std::lround(static_cast<double>(rh) * iw / rw)));
+  }
   if (offscreen) {
     off = &_offscreen[&camera];
-    if (!off->Target || off->Target->Width() != rw || off->Target->Height() != rh) {
-      off->Target = Texture::CreateRenderTarget(rw, rh, "camera image");
-      off->Shown = Texture::CreateBlank(rw, rh, "camera output");
+    if (!off->Target || off->Target->Width() != iw || off->Target->Height() != ih) {
+      off->Target = Texture::CreateRenderTarget(iw, ih, "camera image");
+      off->Shown = Texture::CreateBlank(iw, ih, "camera output");
+      off->Shown->SetFilterNearest(true);
     }
     SDL_Texture* target = off->Target->GpuTexture(sdl);
     if (!target || SDL_SetRenderTarget(sdl, target) != 0) {
@@ -325,8 +332,8 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
     }
   };
 
-  Core::Rect viewRect = offscreen ? Core::Rect{0, 0, static_cast<float>(rw), static_cast<float>(rh)} : rect;
-  float outputHeight = offscreen ? static_cast<float>(rh) : static_cast<float>(height);
+  Core::Rect viewRect = offscreen ? Core::Rect{0, 0, static_cast<float>(iw), static_cast<float>(ih)} : rect;
+  float outputHeight = offscreen ? static_cast<float>(ih) : static_cast<float>(height);
   CameraView view(camera, viewRect, outputHeight);
 
   CollectVisible(camera, view);
@@ -339,7 +346,7 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
     flat = DrawFlattened(camera, view, fog, c, *copies, sdl, width, height);
   if (flat == 0) clearView();
   {
-    RenderContext context(sdl, offscreen ? rw : width, static_cast<int>(outputHeight));
+    RenderContext context(sdl, offscreen ? iw : width, static_cast<int>(outputHeight));
     WorldDrawContext draw(context, view, fog);
     for (size_t i = flat; i < _visible.size(); ++i) {
       const Visible& v = _visible[i];
@@ -358,9 +365,9 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
   SDL_RenderSetClipRect(sdl, nullptr);
   if (!offscreen) return;
 
-  off->Source.Resize(rw, rh);
+  off->Source.Resize(iw, ih);
   SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, off->Source.Data(), off->Source.Pitch());
-  off->Destination.Resize(rw, rh);
+  off->Destination.Resize(iw, ih);
   try {
     camera.GetPostRenderHook()(off->Source, off->Destination);
   } catch (const std::exception& e) {
@@ -368,15 +375,15 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
     off->Destination.CopyFrom(off->Source);
   }
   SDL_SetRenderTarget(sdl, nullptr);
-  if (off->Destination.Width() != rw || off->Destination.Height() != rh) {
+  if (off->Destination.Width() != iw || off->Destination.Height() != ih) {
     Core::Log::Error("Post-render hook of '{}' resized its destination; the image is not shown",
                      camera.GetSceneObject().Name());
     return;
   }
   SDL_Surface* shown = off->Shown->Surface();
-  for (int y = 0; y < rh; ++y)
+  for (int y = 0; y < ih; ++y)
     std::memcpy(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch,
-                off->Destination.Data() + y * off->Destination.Pitch(), static_cast<size_t>(rw) * 4);
+                off->Destination.Data() + y * off->Destination.Pitch(), static_cast<size_t>(iw) * 4);
   off->Shown->MarkPixelsChanged();
   if (SDL_Texture* t = off->Shown->GpuTexture(sdl)) {
     SDL_SetTextureBlendMode(t, camera.ClearFlags == CameraClear::Nothing ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);

@@ -3,7 +3,8 @@
 // Each frame, in this order:
 //   1. every enabled, active Camera by ascending Depth (ties in the order they were
 //      enabled): clear its viewport, draw the world renderers it sees back to front;
-//      a camera with a post-render hook draws offscreen, the hook writes the image shown;
+//      a camera with a post-render hook draws offscreen (smaller when it asks, see
+//      Camera::SetPostRenderWidth), the hook writes the image shown, scaled to the viewport;
 //   2. the overlay passes by ascending order (ties in the order they were added), each
 //      with a RenderContext in screen pixels: the UI toolkit draws its canvases in one,
 //      the store SDK its overlay above every canvas;
