@@ -104,6 +104,11 @@ const std::vector<Flag>& Flags() {
          o.LogLevel = v;
          return v == "debug" || v == "info" || v == "warning" || v == "error";
        }},
+      {"--record-replay", "FILE", "write the replay of each finished run to FILE (the last one stays)",
+       [](Options& o, const std::string& v) { return !(o.RecordReplay = v).empty(); }},
+      {"--verify-replay", "FILE", "play the replay FILE again headless, print the result as JSON and exit "
+                                  "(0 verified, 1 rejected, 3 refused: another build)",
+       [](Options& o, const std::string& v) { return !(o.VerifyReplay = v).empty(); }},
   };
   return flags;
 }
@@ -164,6 +169,7 @@ std::string Usage(const std::string& program) {
          "  --store-login MODE         succeed, cancel or fail sign-ins (for testing)\n"
          "  --store-login-delay-ms N   how long a sign-in takes\n"
          "  --store-db FILE            the account and leaderboard database in the data folder\n"
+         "  --store-service-url URL    the online leaderboard (with \"backend\": \"online\" in towerstack.json)\n"
          "  --store-client-id ID, --store-region 0|1, --store-language 0|1, --store-leaderboard-id ID\n"
          "                             deployment settings (also read from towerstack.json)\n";
   return out.str();

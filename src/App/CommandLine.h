@@ -37,6 +37,8 @@ struct Options {
   // or 1/2); "" keeps the configured one.
   std::string UpdateStyle;
   std::string UpdateNotice;
+  std::string RecordReplay;  // "" → replays are kept in memory only
+  std::string VerifyReplay;  // non-empty: verify this replay and exit
   // Flags of the store SDK (sign-in simulation, player profile), passed on to it.
   std::vector<std::string> StoreArgs;
 };

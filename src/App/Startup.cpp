@@ -195,6 +195,7 @@ bool StartGame(const Options& options, bool openWindow, bool boot) {
       return false;
     }
     GameLogic::DesktopControls::Install();
+    GameLogic::PixelateSetting::Install();
     return true;
   }
   Core::Log::Info("Assets from {}, built-in resources from {}", assets, resources.BuiltInRoot());
@@ -220,6 +221,15 @@ bool StartGame(const Options& options, bool openWindow, bool boot) {
 void SetStartRun(bool startRun) {
   GameLogic::GameApp::EntranceOverride =
       startRun ? std::function<void()>([] { GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget(); }) : nullptr;
+}
+
+void EnterRunDirectly(int maxHomeLimit) {
+  GameLogic::GameApp::EntranceOverride = [maxHomeLimit] {
+    GameLogic::BuildTowerSystem::Instance().LoadRoom(maxHomeLimit).Forget();
+  };
+  // The list of loaded game-logic code modules: here, the one built into the program.
+  GameLogic::GameApp::Entrance({std::any(std::vector<std::string>{"GameLogic"})});
+  GameLogic::GameApp::EntranceOverride = nullptr;
 }
 
 }  // namespace App

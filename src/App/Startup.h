@@ -24,6 +24,10 @@ bool InitResources(const Options& options);
 // sign-in and menu.
 void SetStartRun(bool startRun);
 
+// The game logic's entry straight into a run with this room limit (0 for none), without the
+// boot: the replay verifier's way in, after StartGame(..., boot = false).
+void EnterRunDirectly(int maxHomeLimit = 0);
+
 // The window's size, place and fullscreen state between launches ("Setting.WindowWidth",
 // "Setting.WindowHeight", "Setting.WindowX", "Setting.WindowY", "Setting.Fullscreen");
 // saved when the game ends with its window open.

@@ -7,6 +7,7 @@
 #include "App/Startup.h"
 #include "App/Stats.h"
 #include "App/Version.h"
+#include "App/VerifyReplay.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/Random.h"
@@ -56,6 +57,7 @@ static int RunTowerStack(int argc, char** argv) {
     std::cout << App::VersionText(program);
     return 0;
   }
+  if (!opts.VerifyReplay.empty()) return App::VerifyReplayMain(opts, std::cout);
 
   if (opts.Headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
   Core::Log::SetLevel(ParseLevel(opts.LogLevel));
@@ -90,6 +92,7 @@ static int RunTowerStack(int argc, char** argv) {
       Engine::Renderer::Current().RequestScreenshot(opts.Screenshot, frame);
     }
 
+    if (!opts.RecordReplay.empty()) App::WriteReplaysTo(opts.RecordReplay);
     std::unique_ptr<App::Autoplay> bot;
     if (opts.Autoplay) {
       App::AutoplayOptions botOptions;

@@ -10,6 +10,7 @@
 #include "GameLogic/Gameplay/HomeSwingCtrl.h"
 #include "GameLogic/Gameplay/MoveGroupCtrl.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
+#include "GameLogic/Replay/RunRecorder.h"
 #include "GameLogic/UI/BrokenFileUI.h"
 #include "GameLogic/UI/UIModule.h"
 #include "Platform/Core/Log.h"
@@ -100,6 +101,8 @@ Async::Task<void> BuildTowerSystem::LoadRoomSteps(int32_t maxHomeLimit) {
   auto load = GameModule::Scene()->LoadScene("BuildTower", Framework::LoadSceneMode::Single, false, 100, true);
   co_await std::move(load);
   co_await Async::NextFrame();
+  // From here on the run is reproducible: its replay starts now.
+  RunRecorder::Current().RunStarted(_maxHomeLimit);
 
   Audio().StopAll(true);
   Audio().Play(Framework::AudioType::Music, "music_building", true, 0.6f);
@@ -143,6 +146,8 @@ Async::Task<void> BuildTowerSystem::LoadRoomSteps(int32_t maxHomeLimit) {
 }
 
 void BuildTowerSystem::DestroyRoom() {
+  if (Steps != ESteps::None && Steps != ESteps::Fail && Steps != ESteps::Success)
+    if (auto* recorder = RunRecorder::TryCurrent()) recorder->RunAbandoned();
   Steps = ESteps::None;
   if (MoveGroupCtrl::IsValid()) MoveGroupCtrl::Instance().Destroy();
   if (HomeSwingCtrl::IsValid()) HomeSwingCtrl::Instance().Destroy();
@@ -220,6 +225,7 @@ void BuildTowerSystem::OnDrop() {
   Engine::SceneObject* room = _curHomeNode.Get();
   if (!room) return;
   Steps = ESteps::Drop;
+  RunRecorder::Current().Dropped();
   room->GetTransform().SetParent(nullptr, true);
   if (auto* body = room->GetComponent<Engine::Rigidbody>()) {
     body->SetIsKinematic(false);
@@ -311,6 +317,7 @@ void BuildTowerSystem::OnDropSuccess(float xOffset) {
     }
   }
 
+  RunRecorder::Current().Landed(true, xOffset, CurHomeCount, Hp, _comboCount);
   _lastHomeNode = _curHomeNode;
   if (auto* logic = Framework::GameEvent::Get<IBuildTowerLogic>()) logic->DropSuccess(CurHomeCount, _curHomeNode);
 
@@ -331,6 +338,7 @@ void BuildTowerSystem::OnDropFailed() {
   --Hp;
   if (auto* hud = Hud()) hud->ChangeHp(Hp);
   ComboReset();
+  RunRecorder::Current().Landed(false, 0, CurHomeCount, Hp, _comboCount);
   if (_curHomeNode && _homePool) _homePool->Release(_curHomeNode);
   _curHomeNode.Reset();
   Audio().Play(Framework::AudioType::Sound, "sounds_destroy", false, 0.5f);
@@ -343,6 +351,7 @@ void BuildTowerSystem::OnDropFailed() {
 
 Async::Task<void> BuildTowerSystem::EndLogic(uint64_t run) {
   Steps = ESteps::Fail;
+  RunRecorder::Current().RunEnded(CurHomeCount, _maxComboCount);
   Audio().Stop(Framework::AudioType::Music, false);
   if (_maxHomeLimit == 0 && CurHomeCount > 0 && _historicalHomeCount < CurHomeCount)
     PlatformSdkMgr::SubmitLeaderboardScores(CurHomeCount);

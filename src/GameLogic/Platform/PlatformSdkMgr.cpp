@@ -1,5 +1,7 @@
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 
+#include "GameLogic/Replay/RunRecorder.h"
+
 #include "Platform/Async/Cancellation.h"
 #include "Platform/Async/WebRequestAwait.h"
 #include "Platform/Core/Log.h"
@@ -154,6 +156,10 @@ Async::Task<std::shared_ptr<Engine::Sprite>> PlatformSdkMgr::LoadAvatar(std::str
 
 void PlatformSdkMgr::SubmitLeaderboardScores(int scores) {
   std::vector<StoreSdk::ScoreItem> items = {{LeaderboardIDs::Once(), static_cast<int64_t>(scores)}};
+  // The run's replay goes with its score, for a board that verifies scores.
+  if (auto* recorder = RunRecorder::TryCurrent(); recorder && recorder->LastReplay() &&
+                                                   recorder->LastReplay()->Rooms == scores)
+    items[0].Replay = EncodeReplay(*recorder->LastReplay());
   StoreSdk::SubmitScoresListener listener;
   listener.OnSuccess = [](const StoreSdk::SubmitScoresResponse&) { Core::Log::Info("分数提交成功"); };
   listener.OnFailure = [](int code, const std::string& message) {

@@ -18,6 +18,13 @@ class Random {
   int Range(int min, int maxExclusive);
   // Uniform float in [0, 1].
   float Value() { return Range(0.0f, 1.0f); }
+  // A raw 64-bit draw (seeds of sub-streams).
+  uint64_t Next() { return _engine(); }
+  // The next raw draw without taking it: a fingerprint of the stream's state.
+  uint64_t Peek() const {
+    std::mt19937_64 copy = _engine;
+    return copy();
+  }
 
   static Random& Shared();
 

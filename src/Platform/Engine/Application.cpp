@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace Engine {
@@ -72,10 +73,13 @@ bool Application::RunFrame() {
   if (_shutDown) return false;
   double now = Time::RealtimeSinceStartup();
   double realDelta;
-  if (_options.FixedDeltaTime > 0) {
+  if (_options.DeltaSource) {
+    realDelta = _options.DeltaSource();
+  } else if (_options.FixedDeltaTime > 0) {
     realDelta = _options.FixedDeltaTime;
   } else {
-    realDelta = _lastFrameStart < 0 ? 0.0 : now - _lastFrameStart;
+    // Whole microseconds: a recorded run stores them exactly and compactly.
+    realDelta = _lastFrameStart < 0 ? 0.0 : std::round((now - _lastFrameStart) * 1e6) / 1e6;
   }
   _lastFrameStart = now;
 
@@ -102,7 +106,7 @@ bool Application::RunFrame() {
 }
 
 int Application::Run() {
-  const bool paced = _options.FixedDeltaTime <= 0 && _options.TargetFrameRate > 0;
+  const bool paced = !_options.DeltaSource && _options.FixedDeltaTime <= 0 && _options.TargetFrameRate > 0;
   const double frameBudget = paced ? 1.0 / _options.TargetFrameRate : 0;
   while (true) {
     double start = Time::RealtimeSinceStartup();

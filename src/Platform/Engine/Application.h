@@ -44,6 +44,9 @@ struct ApplicationOptions {
   // Frame-rate cap for real-time runs without vsync (headless).
   int TargetFrameRate = 60;
   std::string DataDirectory;
+  // When set, gives each frame's real delta instead of the clock or FixedDeltaTime
+  // (replays feed the recorded deltas); such runs are not paced.
+  std::function<double()> DeltaSource;
 };
 
 class Application {
@@ -101,6 +104,10 @@ class Application {
 
   // Set from a signal handler (SIGINT/SIGTERM): the loop ends cleanly at the next frame.
   static void RequestStopFromSignal();
+
+  // Game time not yet spent on fixed steps; recorded and restored by run replays.
+  double FixedAccumulator() const { return _fixedAccumulator; }
+  void SetFixedAccumulator(double seconds) { _fixedAccumulator = seconds; }
 
  private:
   void RunHooks(FramePhase phase);

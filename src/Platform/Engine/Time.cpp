@@ -21,6 +21,7 @@ void Time::Advance(double realDelta) {
   double d = std::clamp(realDelta, 0.0, static_cast<double>(kMaxFrameDelta));
   _state.unscaledDeltaTime = d;
   _state.unscaledTime += d;
+  _state.frameTimeScale = _state.timeScale;
   _state.deltaTime = d * _state.timeScale;
   _state.time += _state.deltaTime;
   ++_state.frameCount;

@@ -20,6 +20,15 @@ class Time {
   static uint64_t FrameCount() { return _state.frameCount; }
   // The frame's scaled delta at full precision (for accumulators).
   static double ScaledDeltaSeconds() { return _state.deltaTime; }
+  static double UnscaledDeltaSeconds() { return _state.unscaledDeltaTime; }
+  // The time scale the frame's Advance applied (the scale may change later in the frame).
+  static float FrameTimeScale() { return _state.frameTimeScale; }
+  // Puts the clocks where a recorded run had them, so a replay sees the same times.
+  static void RestoreClocks(double time, double unscaledTime, float timeScale) {
+    _state.time = time;
+    _state.unscaledTime = unscaledTime;
+    SetTimeScale(timeScale);
+  }
   // Seconds since the application started, from the wall clock.
   static double RealtimeSinceStartup();
 
@@ -42,6 +51,7 @@ class Time {
     double unscaledDeltaTime = 0;
     double fixedDeltaTime = kFixedStep;
     float timeScale = 1;
+    float frameTimeScale = 1;
     uint64_t frameCount = 0;
     bool inFixedStep = false;
   };

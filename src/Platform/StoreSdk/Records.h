@@ -43,12 +43,17 @@ struct Account {
 struct ScoreItem {
   std::string LeaderboardId;
   int64_t Score = 0;
+  // The run's recorded replay (encoded); an online board accepts the score once the
+  // service has played it back to the same result. Empty: no replay.
+  std::string Replay;
 };
 
 struct ScoreEntry {
   std::optional<int64_t> Score;
   std::string ScoreDisplay;
   int Rank = 0;  // 1-based place on the board; 0 when unknown
+  // A better score submitted and still being verified by the service.
+  std::optional<int64_t> PendingScore;
 };
 
 struct SubmitScoresResponse {

@@ -1,6 +1,8 @@
 #include "Platform/StoreSdk/Sdk.h"
 
+#include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
+#include "Platform/StoreSdk/OnlineBackend.h"
 #include "Platform/Async/Scheduler.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Input/Input.h"
@@ -27,6 +29,7 @@ Sdk::Sdk() {
   Engine::Renderer::Current();
   std::string data = app.Options().DataDirectory.empty() ? Core::DefaultDataDirectory() : app.Options().DataDirectory;
   _config = SdkConfig::LoadStandard(data, Overrides());
+  _dataDirectory = data;
 }
 
 Sdk::~Sdk() = default;
@@ -34,6 +37,13 @@ Sdk::~Sdk() = default;
 Sdk& Sdk::Current() { return Engine::Application::Current().Service<Sdk>(); }
 
 IStoreSdk& Sdk::Client() {
+  if (!_backend && _config.Backend == "online") {
+    try {
+      _backend = std::make_unique<OnlineBackend>(OnlineBackendSettings::FromConfig(_config, _dataDirectory));
+    } catch (const SdkError& e) {
+      Core::Log::Warning("[StoreSdk] the online leaderboard is not usable ({}); the local one is used", e.what());
+    }
+  }
   if (!_backend) {
     auto local = std::make_unique<LocalBackend>(LocalBackendSettings::FromConfig(_config));
     _local = local.get();

@@ -1,8 +1,9 @@
 // The store SDK of the running application: its configuration and the backend the game
 // talks to. An application service, so each application (and each test) gets its own,
 // made on first use from the standard configuration (SdkConfig::LoadStandard with the
-// application's data folder and the launch overrides). The backend is the local one
-// unless another implementation of IStoreSdk is installed with UseBackend.
+// application's data folder and the launch overrides). The backend is the online one when
+// the configuration says "backend": "online" with a usable service URL, else the local
+// one, unless another implementation of IStoreSdk is installed with UseBackend.
 #pragma once
 
 #include "Platform/StoreSdk/IStoreSdk.h"
@@ -35,6 +36,7 @@ class Sdk {
 
  private:
   SdkConfig _config;
+  std::string _dataDirectory;
   std::unique_ptr<IStoreSdk> _backend;
   LocalBackend* _local = nullptr;
 };

@@ -116,6 +116,7 @@ ConfigOverrides ConfigOverrides::FromCommandLine(const std::vector<std::string>&
        }},
       {"--store-login-delay-ms", number(o.LoginDelayMs, &ValidDelay)},
       {"--store-db", text(o.DatabaseFile)},
+      {"--store-service-url", text(o.ServiceUrl)},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -212,6 +213,18 @@ bool SdkConfig::MergeText(const std::string& text, const std::string& path) {
         continue;
       }
       (key == "playerAvatarUrl" ? PlayerAvatarUrl : DatabaseFile) = v.get<std::string>();
+    } else if (key == "backend") {
+      if (!v.is_string() || (v.get<std::string>() != "local" && v.get<std::string>() != "online")) {
+        bad(key, "\"local\" or \"online\"");
+        continue;
+      }
+      Backend = v.get<std::string>();
+    } else if (key == "serviceUrl") {
+      if (!v.is_string()) {
+        bad(key, "a text");
+        continue;
+      }
+      ServiceUrl = v.get<std::string>();
     } else if (key == "loginSimulation") {
       auto s = v.is_string() ? ParseLoginSimulation(v.get<std::string>()) : std::nullopt;
       if (!s) {
@@ -243,6 +256,8 @@ void SdkConfig::Apply(const ConfigOverrides& o) {
   if (o.Login) Login = *o.Login;
   if (o.LoginDelayMs) LoginDelayMs = *o.LoginDelayMs;
   if (o.DatabaseFile) DatabaseFile = *o.DatabaseFile;
+  if (o.Backend) Backend = *o.Backend;
+  if (o.ServiceUrl) ServiceUrl = *o.ServiceUrl;
 }
 
 SdkConfig SdkConfig::Load(const std::vector<std::string>& files, const ConfigOverrides& overrides,

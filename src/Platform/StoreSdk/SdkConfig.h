@@ -15,6 +15,8 @@
 //   "loginSimulation" local backend: "succeed", "cancel" or "fail"
 //   "loginDelayMs"    local backend: how long the sign-in step takes (0..10000)
 //   "databaseFile"    local backend: its SQLite file; relative to the data folder
+//   "backend"         "local" (the default) or "online" (the leaderboard service)
+//   "serviceUrl"      online backend: the service, https:// (http:// only on loopback)
 // A value of the wrong kind or form is reported (a Warning naming the file and key) and
 // the earlier value kept. The client token is never logged or shown, not even in those
 // warnings, and there is deliberately no flag for it: a command line is visible to every
@@ -64,6 +66,8 @@ struct ConfigOverrides {
   std::optional<LoginSimulation> Login;
   std::optional<int> LoginDelayMs;
   std::optional<std::string> DatabaseFile;
+  std::optional<std::string> Backend;  // no flag: set by callers (the replay verifier)
+  std::optional<std::string> ServiceUrl;
 
   // Takes the flags above out of `args`; other arguments are returned in `rest`, in order.
   // A flag with a missing or malformed value is reported in `errors` and not applied.
@@ -82,6 +86,8 @@ struct SdkConfig {
   LoginSimulation Login = ConfigDefaults::Login;
   int LoginDelayMs = ConfigDefaults::LoginDelayMs;
   std::string DatabaseFile = ConfigDefaults::DatabaseFile;
+  std::string Backend = "local";
+  std::string ServiceUrl;
 
   // Files that do not exist are skipped; `dataDirectory` anchors a relative database file.
   static SdkConfig Load(const std::vector<std::string>& files, const ConfigOverrides& overrides,

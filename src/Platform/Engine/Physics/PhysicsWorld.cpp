@@ -205,6 +205,75 @@ void PhysicsWorld::Step(float deltaTime) {
   RunDeferred();
 }
 
+void PhysicsWorld::Restart() {
+  if (IsLocked()) throw std::logic_error("The physics world cannot restart during the physics step");
+  std::unordered_map<const SceneObject*, size_t> order;
+  std::vector<const Transform*> stack;
+  std::vector<Scene*> scenes = World::Current().LoadedScenes();
+  for (auto scene = scenes.rbegin(); scene != scenes.rend(); ++scene)
+    for (auto it = (*scene)->Roots().rbegin(); it != (*scene)->Roots().rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    order.emplace(&t->GetSceneObject(), order.size());
+    const auto& kids = t->Children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+  }
+  auto rank = [&order](const std::unique_ptr<PhysicsBody>& pb) {
+    auto it = order.find(pb->Object);
+    return it == order.end() ? SIZE_MAX : it->second;
+  };
+  std::stable_sort(_bodies.begin(), _bodies.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+
+  auto fresh = std::make_unique<b2World>(_world->GetGravity());
+  fresh->SetContactListener(_recorder.get());
+  for (size_t i = 0; i < _bodies.size(); ++i) {
+    PhysicsBody& pb = *_bodies[i];
+    pb.Index = i;
+    b2Body* old = pb.Body;
+    b2BodyDef def;
+    def.type = old->GetType();
+    def.position = old->GetPosition();
+    def.angle = old->GetAngle();
+    def.linearVelocity = old->GetLinearVelocity();
+    def.angularVelocity = old->GetAngularVelocity();
+    def.linearDamping = old->GetLinearDamping();
+    def.angularDamping = old->GetAngularDamping();
+    def.allowSleep = old->IsSleepingAllowed();
+    def.awake = old->IsAwake();
+    def.fixedRotation = old->IsFixedRotation();
+    def.bullet = old->IsBullet();
+    def.enabled = old->IsEnabled();
+    def.gravityScale = old->GetGravityScale();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&pb);
+    b2Body* body = fresh->CreateBody(&def);
+    for (BoxCollider* c : pb.Colliders) {
+      if (!c->_fixture) continue;
+      b2FixtureDef fd;
+      fd.shape = c->_fixture->GetShape();
+      fd.friction = c->_fixture->GetFriction();
+      fd.restitution = c->_fixture->GetRestitution();
+      fd.restitutionThreshold = c->_fixture->GetRestitutionThreshold();
+      fd.density = c->_fixture->GetDensity();
+      fd.isSensor = c->_fixture->IsSensor();
+      fd.filter = c->_fixture->GetFilterData();
+      c->_fixture = body->CreateFixture(&fd);
+    }
+    if (def.type == b2_dynamicBody) {
+      b2MassData md;
+      old->GetMassData(&md);
+      body->SetMassData(&md);
+    }
+    pb.Body = body;
+    // Placed again from its transform at the next step, whatever it was before.
+    pb.Teleport = true;
+  }
+  _world->SetContactListener(nullptr);
+  _world = std::move(fresh);  // frees the old bodies
+  _begins.clear();
+  _beginKeys.clear();
+}
+
 void PhysicsWorld::SyncFromTransforms(float deltaTime) {
   // Index loop: a collider rebuild never adds bodies, but stay safe against it.
   for (size_t i = 0; i < _bodies.size(); ++i) {

@@ -89,6 +89,12 @@ class PhysicsWorld {
   // (a pooled room taken from its parking place to the crane must not sweep the tower).
   static constexpr float kTeleportDistance = 2.0f;
 
+  // Starts the Box2D world afresh with the same bodies, made in the order of the scene
+  // hierarchy: what happens next no longer depends on the bodies that came and went
+  // before (Box2D's solving order follows its lists and proxy ids). Run replays call it
+  // where a run starts. Not inside the step.
+  void Restart();
+
  private:
   friend class Rigidbody;
   friend class BoxCollider;

@@ -1,0 +1,367 @@
+// The online leaderboard end to end: a Redis of its own (on a free loopback port, no
+// persistence, stopped by pid), the towerstack-leaderboard service on loopback with a
+// verifier worker running this build's towerstack, and clients speaking HTTP or the
+// game's own online backend.
+#include "Platform/StoreSdk/OnlineBackend.h"
+#include "Platform/StoreSdk/Sdk.h"
+#include "Scenarios/RecordedRun.h"
+#include "Support/AwaitTask.h"
+#include "Support/ChildProcess.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr const char* kRedis = "/usr/bin/redis-server";
+constexpr const char* kBoard = "towerstackonce0001";
+
+int FreePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+// Polls ten times a second (the service counts requests per client address).
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
+
+std::string Base64(const std::string& in) {
+  static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < in.size(); i += 3) {
+    uint32_t n = static_cast<uint8_t>(in[i]) << 16;
+    if (i + 1 < in.size()) n |= static_cast<uint8_t>(in[i + 1]) << 8;
+    if (i + 2 < in.size()) n |= static_cast<uint8_t>(in[i + 2]);
+    out += t[(n >> 18) & 63];
+    out += t[(n >> 12) & 63];
+    out += i + 1 < in.size() ? t[(n >> 6) & 63] : '=';
+    out += i + 2 < in.size() ? t[n & 63] : '=';
+  }
+  return out;
+}
+
+// A blocking HTTP request (the game's own UI names clash with the HTTP library's TLS headers).
+struct HttpAnswer {
+  int status = 0;
+  std::string body;
+};
+using HttpResult = std::optional<HttpAnswer>;
+
+HttpResult Request(int port, const std::string& path, const std::optional<std::string>& body,
+                   const std::string& token = "") {
+  CURL* c = curl_easy_init();
+  HttpAnswer a;
+  std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, 20L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(d, s * n);
+    return s * n;
+  });
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &a.body);
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  if (!token.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  if (body) {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body->data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+  }
+  CURLcode rc = curl_easy_perform(c);
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(c);
+  if (rc != CURLE_OK && status == 0) return std::nullopt;
+  a.status = static_cast<int>(status);
+  return a;
+}
+
+const GameLogic::Replay& Recorded() {
+  static const GameLogic::Replay replay = Testing::RecordRun(5);
+  return replay;
+}
+
+class LeaderboardService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(kRedis, X_OK) != 0) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
+    _redisPort = FreePort();
+    StartRedis();
+    StartService();
+  }
+
+  void StartRedis() {
+    _redis = Testing::BackgroundProgram({kRedis, "--port", std::to_string(_redisPort), "--bind", "127.0.0.1", "--save",
+                                         "", "--appendonly", "no", "--dir", _dir.Path()},
+                                        _dir.File("redis.log"));
+    ASSERT_TRUE(WaitFor([&] { return RedisUp(); }, 5));
+  }
+  bool RedisUp() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(_redisPort));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool up = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return up;
+  }
+
+  void StartService(std::vector<std::string> extra = {}) {
+    std::string portFile = _dir.File("port");
+    fs::remove(portFile);
+    std::vector<std::string> args = {TOWERSTACK_LEADERBOARD, "--listen",   "127.0.0.1:0",
+                                      "--redis",              "127.0.0.1:" + std::to_string(_redisPort),
+                                      "--port-file",          portFile,     "--game",
+                                      TOWERSTACK_BINARY};
+    args.insert(args.end(), extra.begin(), extra.end());
+    _service = Testing::BackgroundProgram(args, _dir.File("service.log"));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(portFile); }, 10)) << Log();
+    std::ifstream(portFile) >> _port;
+  }
+
+  std::string Log() const {
+    std::ifstream in(_dir.File("service.log"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+
+  struct Guest {
+    std::string UnionId, Name, Token;
+  };
+  Guest SignIn(const std::string& secret, const std::string& name) {
+    auto r = Request(_port, "/v1/guest", json{{"deviceSecret", secret}, {"name", name}}.dump());
+    EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
+    if (!r || r->status != 200) return {};
+    json j = json::parse(r->body);
+    return {j["unionId"], j["name"], j["token"]};
+  }
+  HttpResult Submit(const Guest& g, json body) {
+    return Request(_port, std::string("/v1/boards/") + kBoard + "/scores", body.dump(), g.Token);
+  }
+  HttpResult Submit(const Guest& g, int64_t score, const GameLogic::Replay& replay) {
+    return Submit(g, json{{"score", score}, {"replay", Base64(GameLogic::EncodeReplay(replay))}});
+  }
+  json Me(const Guest& g) {
+    auto r = Request(_port, std::string("/v1/boards/") + kBoard + "/me", std::nullopt, g.Token);
+    return r && r->status == 200 ? json::parse(r->body) : json();
+  }
+  json Top() {
+    auto r = Request(_port, std::string("/v1/boards/") + kBoard + "/top", std::nullopt);
+    return r && r->status == 200 ? json::parse(r->body)["rows"] : json::array();
+  }
+  // Waits until the service has decided the player's pending score.
+  bool Decided(const Guest& g) {
+    return WaitFor([&] { return !Me(g).contains("pending"); }, 30);
+  }
+
+  Testing::TempDir _dir;
+  int _redisPort = 0;
+  int _port = 0;
+  Testing::BackgroundProgram _redis;
+  Testing::BackgroundProgram _service;
+};
+
+const std::string kSecretA(64, 'a'), kSecretB(64, 'b'), kSecretC(64, 'c');
+
+TEST_F(LeaderboardService, GuestsSeeEachOthersVerifiedScoresAndNeverAFakedOne) {
+  const auto& run = Recorded();
+  ASSERT_GT(run.Rooms, 0);
+  Guest a = SignIn(kSecretA, "Ann\x07\x1b[31m  ");
+  Guest b = SignIn(kSecretB, std::string(100, 'B'));
+  EXPECT_EQ(a.Name, "Ann[31m");
+  EXPECT_EQ(b.Name, std::string(24, 'B'));
+  // The same device secret is the same account, with a new session.
+  Guest again = SignIn(kSecretA, "Ann");
+  EXPECT_EQ(again.UnionId, a.UnionId);
+  EXPECT_NE(again.Token, a.Token);
+
+  auto sent = Submit(a, run.Rooms, run);
+  ASSERT_TRUE(sent && sent->status == 202) << (sent ? sent->body : "");
+  EXPECT_EQ(json::parse(sent->body)["status"], "pending");
+  ASSERT_TRUE(Decided(a)) << Log();
+  EXPECT_EQ(Me(a)["score"], run.Rooms);
+  EXPECT_EQ(Me(a)["rank"], 1);
+
+  // A raised score with the same replay, and another seed's claim: rejected, never shown.
+  ASSERT_EQ(Submit(b, run.Rooms + 3, run)->status, 202);
+  ASSERT_TRUE(Decided(b)) << Log();
+  GameLogic::Replay forged = run;
+  forged.Rooms += 3;
+  ASSERT_EQ(Submit(b, run.Rooms + 3, forged)->status, 202);
+  ASSERT_TRUE(Decided(b)) << Log();
+  EXPECT_FALSE(Me(b).contains("score"));
+  // Then B reaches the same score for real, later than A: the tie goes to A.
+  ASSERT_EQ(Submit(b, run.Rooms, run)->status, 202);
+  ASSERT_TRUE(Decided(b)) << Log();
+  json top = Top();
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0]["unionId"], a.UnionId);
+  EXPECT_EQ(top[0]["name"], "Ann");
+  EXPECT_EQ(top[1]["unionId"], b.UnionId);
+  for (const auto& row : top) EXPECT_EQ(row["score"], run.Rooms);
+  EXPECT_NE(Log().find("rejected: the replay gives"), std::string::npos) << Log();
+}
+
+TEST_F(LeaderboardService, WritesAreAuthenticatedRateLimitedAndBounded) {
+  _service.Stop();
+  StartService({"--submit-per-minute", "5", "--workers", "0"});
+  Guest g = SignIn(kSecretC, "Cy");
+  const std::string replay = Base64(GameLogic::EncodeReplay(Recorded()));
+  struct Case {
+    const char* Name;
+    json Body;
+    int Status;
+  };
+  const std::vector<Case> cases = {
+      {"no score", json{{"replay", replay}}, 400},
+      {"zero", json{{"score", 0}, {"replay", replay}}, 400},
+      {"beyond the range", json{{"score", 100001}, {"replay", replay}}, 400},
+      {"no replay", json{{"score", 5}}, 400},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Submit(g, c.Body)->status, c.Status) << c.Name;
+  Guest stranger{"", "", std::string(64, 'f')};
+  EXPECT_EQ(Submit(stranger, 5, Recorded())->status, 401);
+  auto unknown = Request(_port, "/v1/boards/nosuchboard0000000/scores", json{{"score", 1}}.dump(), g.Token);
+  EXPECT_EQ(unknown->status, 404);
+  auto huge = Submit(g, json{{"score", 5}, {"replay", std::string(2 << 20, 'A')}});
+  EXPECT_EQ(huge->status, 413);
+  // Four refused and one taken make five this minute: the sixth is one too many.
+  EXPECT_EQ(Submit(g, 5, Recorded())->status, 202);
+  EXPECT_EQ(Submit(g, 5, Recorded())->status, 429);
+}
+
+TEST_F(LeaderboardService, ARestartedServiceLosesNothing) {
+  const auto& run = Recorded();
+  Guest a = SignIn(kSecretA, "Ann");
+  ASSERT_EQ(Submit(a, run.Rooms, run)->status, 202);
+  ASSERT_TRUE(Decided(a)) << Log();
+  _service.Stop();
+  StartService();
+  EXPECT_EQ(Me(a)["score"], run.Rooms);  // the session too lives in Redis
+  json top = Top();
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0]["name"], "Ann");
+}
+
+// Steps frames with short sleeps until `done`, for up to `seconds` of wall time.
+bool StepReal(Testing::TestApp& app, const std::function<bool()>& done, double seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    app.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The game's online backend against the service: sign-in with a device secret kept
+// private, a score pending then verified, and a score kept in the outbox while Redis
+// does not answer, sent after the next sign-in.
+TEST_F(LeaderboardService, TheGamesOnlineBackendKeepsScoresWhileRedisIsDownAndSendsThemLater) {
+  const auto& run = Recorded();
+  Testing::TestApp app;
+  StoreSdk::OnlineBackendSettings settings;
+  settings.ServiceUrl = "http://127.0.0.1:" + std::to_string(_port);
+  settings.DataDirectory = app.DataDir();
+  settings.DatabaseFile = app.DataDir() + "/store.db";
+  settings.PlayerName = "Dee";
+  settings.TimeoutMs = 8000;
+  auto backend = std::make_unique<StoreSdk::OnlineBackend>(settings);
+  StoreSdk::OnlineBackend& sdk = *backend;
+  StoreSdk::CoreOptions options;
+  options.ClientId = StoreSdk::ConfigDefaults::ClientId;
+  options.ClientToken = StoreSdk::ConfigDefaults::ClientToken;
+  sdk.Init(options);
+
+  auto login = Testing::AwaitTaskReal(app, sdk.LoginWithScopes({"public_profile"}), 20);
+  ASSERT_TRUE(login.Value) << Testing::ErrorText(login.Error);
+  EXPECT_EQ(login.Value->Name, "Dee");
+  EXPECT_GT(login.Frames, 0);
+  struct stat st{};
+  ASSERT_EQ(stat((app.DataDir() + "/device-secret").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  auto submit = [&](int64_t score) {
+    auto answers = std::make_shared<std::vector<StoreSdk::ScoreEntry>>();
+    auto failures = std::make_shared<int>(0);
+    StoreSdk::SubmitScoresListener l;
+    l.OnSuccess = [answers](const StoreSdk::SubmitScoresResponse& r) { answers->push_back(r.Entries.at(0)); };
+    l.OnFailure = [failures](int, const std::string&) { ++*failures; };
+    StoreSdk::ScoreItem item{kBoard, score, GameLogic::EncodeReplay(run)};
+    sdk.SubmitScores({item}, l);
+    EXPECT_TRUE(StepReal(app, [&] { return answers->size() + *failures > 0; }, 20));
+    StepReal(app, [] { return false; }, 0.3);
+    EXPECT_EQ(answers->size() + *failures, 1u);  // exactly one answer
+    return answers->empty() ? std::optional<StoreSdk::ScoreEntry>() : answers->front();
+  };
+
+  // Redis stops answering: the service says so, the score waits in the outbox.
+  kill(_redis.Pid(), SIGSTOP);
+  auto kept = submit(run.Rooms);
+  kill(_redis.Pid(), SIGCONT);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->PendingScore, run.Rooms);
+  EXPECT_EQ(sdk.OutboxCount(), 1u);
+
+  // The next sign-in sends it; the service verifies it.
+  auto relogin = Testing::AwaitTaskReal(app, sdk.LoginWithScopes({"public_profile"}), 20);
+  ASSERT_TRUE(relogin.Value) << Testing::ErrorText(relogin.Error);
+  ASSERT_TRUE(StepReal(app, [&] { return sdk.OutboxCount() == 0; }, 20));
+  Guest dee{relogin.Value->UnionId, "Dee", relogin.Value->AccessToken};
+  ASSERT_TRUE(WaitFor([&] { return Me(dee).contains("score"); }, 30)) << Log();
+  EXPECT_EQ(Me(dee)["score"], run.Rooms);
+
+  // The player's score as the game loads it.
+  auto loaded = std::make_shared<std::optional<StoreSdk::LoadScoreResponse>>();
+  StoreSdk::LoadScoreListener ll;
+  ll.OnSuccess = [loaded](const StoreSdk::LoadScoreResponse& r) { *loaded = r; };
+  sdk.LoadCurrentPlayerScore(kBoard, "public", std::nullopt, ll);
+  ASSERT_TRUE(StepReal(app, [&] { return loaded->has_value(); }, 20));
+  ASSERT_TRUE((*loaded)->CurrentPlayerScore);
+  EXPECT_EQ((*loaded)->CurrentPlayerScore->Score, run.Rooms);
+  EXPECT_EQ((*loaded)->CurrentPlayerScore->Rank, 1);
+
+  // The SDK's leaderboard screen shows the online board with the player's row marked.
+  sdk.OpenLeaderboard(kBoard, "public");
+  ASSERT_TRUE(StepReal(app, [&] { return sdk.Screen().IsOpen(); }, 20));
+  const auto& rows = sdk.Screen().View().Rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Name, "Dee");
+  EXPECT_EQ(rows[0].ScoreText, std::to_string(run.Rooms));
+  EXPECT_TRUE(rows[0].IsCurrentPlayer);
+}
+
+TEST(OnlineBackendUrl, HttpsIsRequiredOutsideLoopback) {
+  Testing::TestApp app;
+  for (const char* ok : {"https://scores.example.org", "http://127.0.0.1:8787", "http://localhost:1/"})
+    EXPECT_NO_THROW(StoreSdk::CheckServiceUrl(ok)) << ok;
+  for (const char* bad : {"http://scores.example.org", "ftp://127.0.0.1/", "not a url", ""})
+    EXPECT_THROW(StoreSdk::CheckServiceUrl(bad), StoreSdk::SdkError) << bad;
+}
+
+}  // namespace
