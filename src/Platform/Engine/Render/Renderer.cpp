@@ -1,4 +1,5 @@
 #include "Platform/Engine/Render/Renderer.h"
+#include "Platform/Engine/Render/WindowSystemWatch.h"
 
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
@@ -120,6 +121,7 @@ void Renderer::Render() {
     _frameKey = 0;
     return;
   }
+  CheckWindowStillThere(current->SdlWindow());
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(sdl, &width, &height);
   SDL_SetRenderTarget(sdl, nullptr);

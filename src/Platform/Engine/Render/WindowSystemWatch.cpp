@@ -41,6 +41,21 @@ void WatchWindowSystem() {
 
 bool WindowSystemTookWindow() { return g_quitRequested; }
 
+void CheckWindowStillThere(SDL_Window* window) {
+  static Uint32 lastCheck = 0;
+  const Uint32 now = SDL_GetTicks();
+  if (!window || g_quitRequested || now - lastCheck < 250) return;
+  lastCheck = now;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XWindowAttributes attributes;
+  // A window that is gone fails this request, and the watch's handler answers it.
+  XErrorHandler previous = XSetErrorHandler(&OnXError);
+  XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
+  XSetErrorHandler(previous);
+}
+
 void DestroyTakenWindow(SDL_Window* window, const std::function<void()>& destroy) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -53,6 +68,7 @@ void DestroyTakenWindow(SDL_Window* window, const std::function<void()>& destroy
 #else
 void WatchWindowSystem() {}
 bool WindowSystemTookWindow() { return false; }
+void CheckWindowStillThere(SDL_Window*) {}
 void DestroyTakenWindow(SDL_Window*, const std::function<void()>& destroy) { destroy(); }
 #endif
 

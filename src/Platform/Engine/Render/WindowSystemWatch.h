@@ -13,6 +13,10 @@ namespace Engine {
 
 // Once a window is open on the "x11" video driver; does nothing elsewhere.
 void WatchWindowSystem();
+// Asks the window system, at most four times a second, whether the window is still there:
+// a window taken away while no drawing request happens to fail would go unnoticed. A window
+// that is gone gets the same answer as a failed request (the application is asked to quit).
+void CheckWindowStillThere(SDL_Window* window);
 // The window system took the window away: tearing it down must expect more failed
 // requests (SDL swaps the error handler on its way out, so the watch is put back first).
 bool WindowSystemTookWindow();
