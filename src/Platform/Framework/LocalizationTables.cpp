@@ -55,6 +55,9 @@ constexpr Row kRows[] = {
     {"返回主页", "返回主頁", "Main menu"},
     {"完美!", "完美!", "Perfect!"},
     {"新纪录!", "新紀錄!", "New best!"},
+    // The notice shown when a file the game needs is broken.
+    {"文件损坏", "檔案損壞", "Broken file"},
+    {"返回主菜单", "返回主選單", "Back to the main menu"},
     // The store's leaderboard screen.
     {"点击任意位置关闭", "點擊任意位置關閉", "Click anywhere to close"},
     {"暂无成绩", "暫無成績", "No scores yet"},
