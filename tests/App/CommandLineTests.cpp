@@ -1,4 +1,5 @@
 #include "Support/TestApp.h"
+#include "Support/LoopbackPort.h"
 
 #include <gtest/gtest.h>
 
@@ -49,30 +50,13 @@ TEST(CommandLineTest, HelpListsTheFlags) {
     EXPECT_NE(out.find(flag), std::string::npos) << flag;
 }
 
-namespace {
-// A loopback port with nothing listening on it.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  int port = 0;
-  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-    port = ntohs(addr.sin_port);
-  if (fd >= 0) ::close(fd);
-  return port;
-}
-}  // namespace
-
 TEST(BootProcessTest, TheBotRetriesAFailedVersionCheckOnceThenCancelsAndTheProgramEndsCleanly) {
   char dir[] = "/tmp/towerstack-boot-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string d = dir;
   std::string out;
   int code = RunProgram("--headless --fixed-dt 0.0166667 --frames 3000 --autoplay --data-dir " + d +
-                            " --play-mode host --package-server http://127.0.0.1:" + std::to_string(ClosedPort()) + "/",
+                            " --play-mode host --package-server http://127.0.0.1:" + std::to_string(Testing::ClosedLoopbackPort()) + "/",
                         out);
   EXPECT_EQ(code, 0) << out;
   size_t confirm = out.find("[Autoplay] launcher box: confirm");

@@ -7,6 +7,7 @@
 #include "Scenarios/RecordedRun.h"
 #include "Support/AwaitTask.h"
 #include "Support/ChildProcess.h"
+#include "Support/LoopbackPort.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -26,18 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRedis = "/usr/bin/redis-server";
 constexpr const char* kBoard = "towerstackonce0001";
-
-int FreePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 // Polls ten times a second (the service counts requests per client address).
 bool WaitFor(const std::function<bool()>& done, double seconds) {
@@ -109,7 +98,7 @@ class LeaderboardService : public ::testing::Test {
  protected:
   void SetUp() override {
     if (access(kRedis, X_OK) != 0) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
-    _redisPort = FreePort();
+    _redisPort = Testing::ClosedLoopbackPort();
     StartRedis();
     StartService();
   }

@@ -3,6 +3,7 @@
 // service that cannot be reached fails the sign-in; requests open at shutdown fail then.
 #include "Platform/StoreSdk/OnlineBackend.h"
 #include "Support/AwaitTask.h"
+#include "Support/LoopbackPort.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,9 @@ namespace {
 
 using namespace StoreSdk;
 
-// A loopback port nobody listens on.
-int ClosedPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
 std::unique_ptr<OnlineBackend> Make(Testing::TestApp& app, bool init = true) {
   OnlineBackendSettings s;
-  s.ServiceUrl = "http://127.0.0.1:" + std::to_string(ClosedPort());
+  s.ServiceUrl = "http://127.0.0.1:" + std::to_string(Testing::ClosedLoopbackPort());
   s.DataDirectory = app.DataDir();
   s.DatabaseFile = app.DataDir() + "/store.db";
   s.PlayerName = "Eve";

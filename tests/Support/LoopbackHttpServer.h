@@ -4,6 +4,7 @@
 // HTTP library (see tests/CMakeLists.txt).
 #pragma once
 
+#include "Support/LoopbackPort.h"
 #include "Support/TestApp.h"
 
 #include <httplib.h>
@@ -51,22 +52,6 @@ class LoopbackHttpServer {
   std::thread _thread;
   int _port = 0;
 };
-
-// A loopback port with nothing listening on it (bound, read back, closed).
-inline int ClosedLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  int port = 0;
-  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-    port = ntohs(addr.sin_port);
-  if (fd >= 0) ::close(fd);
-  return port;
-}
 
 // Steps frames (sleeping a little between them, so that the network and the server
 // thread get time) until `done`, or false after `seconds` of wall time.

@@ -73,9 +73,9 @@ std::shared_ptr<AudioClip> AudioClip::TryStream(const std::string& bytes, const 
   if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return nullptr;
   auto samples = std::make_shared<Samples>();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &samples->Spec, &samples->Data, &samples->Length)) return nullptr;
-  const SDL_AudioSpec& spec = samples->Spec;
-  const int bytesPerSecond = spec.freq * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &samples->Format, &samples->Data, &samples->Length)) return nullptr;
+  const SDL_AudioSpec& source = samples->Format;
+  const int bytesPerSecond = source.freq * source.channels * (SDL_AUDIO_BITSIZE(source.format) / 8);
   const float seconds = bytesPerSecond > 0 ? static_cast<float>(samples->Length) / bytesPerSecond : 0.0f;
   if (seconds < kStreamSeconds) return nullptr;  // short sounds are decoded whole
   auto clip = std::shared_ptr<AudioClip>(new AudioClip());

@@ -48,7 +48,7 @@ class AudioClip {
 
   // The samples of a streamed clip as in the file; null for a decoded one.
   struct Samples {
-    SDL_AudioSpec Spec{};
+    SDL_AudioSpec Format{};
     Uint8* Data = nullptr;
     Uint32 Length = 0;
     ~Samples();

@@ -229,11 +229,11 @@ int AudioDevice::PlayStreamed(int mixerChannel, const AudioClip& clip, bool loop
   Uint16 format = 0;
   int frequency = 0, channels = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
-  const SDL_AudioSpec& spec = clip.Streamed()->Spec;
+  const SDL_AudioSpec& source = clip.Streamed()->Format;
   auto stream = std::make_unique<Stream>();
   stream->Samples = clip.Streamed();
   stream->Loop = loop;
-  stream->Converter = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format, static_cast<Uint8>(channels), frequency);
+  stream->Converter = SDL_NewAudioStream(source.format, source.channels, source.freq, format, static_cast<Uint8>(channels), frequency);
   if (!stream->Converter) return -1;
   if (!_silence) {
     _silenceBytes.assign(kSilenceBytes, 0);
