@@ -223,6 +223,12 @@ TEST_F(HostModeTest, ClearingTheWholeCacheRemovesOnlyItsOwnFilesAndFallsBackToTh
   EXPECT_EQ(LoadText("more"), FillerText(4000, 9));
   ASSERT_TRUE(Await(Resources().ClearAllCacheFilesAsync()).Succeeded);
   ASSERT_TRUE(Await(Resources().ClearAllCacheFilesAsync()).Succeeded);
+  // The cache folder itself a link: the link goes, the folder it names stays.
+  WriteText(outside.File("elsewhere/bundles/x.bundle"), "not the cache's");
+  fs::create_symlink(outside.File("elsewhere"), cache.Path());
+  ASSERT_TRUE(Await(Resources().ClearAllCacheFilesAsync()).Succeeded);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(cache.Path())));
+  EXPECT_EQ(ReadText(outside.File("elsewhere/bundles/x.bundle")), "not the cache's");
 }
 
 TEST_F(HostModeTest, ServerFaultsBecomeErrorTextsNamingTheFile) {

@@ -376,6 +376,7 @@ TEST_F(PublishedPackages, TheClearButtonRemovesTheDownloadsAndTheirRecordThenQui
     for (const auto& f : std::filesystem::recursive_directory_iterator(downloads))
       if (f.path().extension() == ".bundle") bundlesLeft = true;
   EXPECT_FALSE(bundlesLeft) << "the downloaded bundles are gone";
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(downloads))) << "and the whole cache with them";
   EXPECT_FALSE(BootSession::Entry().Calls);
 }
 
