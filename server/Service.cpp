@@ -601,7 +601,8 @@ bool Service::Bind() {
   }
   Log("info", "listening on " + _options.Listen.Host + ":" + std::to_string(_port) +
                   (_options.CertFile.empty() ? " (HTTP)" : " (HTTPS)") + ", Redis at " + _options.RedisAt.ToString() +
-                  ", " + std::to_string(_options.Workers) + " verifier worker(s)");
+                  ", " + std::to_string(_options.Workers) + " verifier worker(s)" +
+                  (_options.Workers > 0 ? " running " + _options.GameProgram : std::string()));
   return true;
 }
 
