@@ -151,7 +151,7 @@ bool InitResources(const Options& options, bool boot) {
     // The launcher comes from the built-in resources, not the package: the boot's own
     // initialisation meets the same fault and offers retry or quit in its box.
     Core::Log::Warning("The resource package could not be opened in {} mode: {}", Framework::PlayModeName(mode),
-                     opened.Error);
+                       opened.Error);
   } else if (!opened.Succeeded) {
     Core::Log::Fatal("The resource package could not be opened in {} mode: {}", Framework::PlayModeName(mode),
                      opened.Error);
