@@ -16,7 +16,7 @@ namespace {
 using namespace StoreSdk;
 using nlohmann::json;
 
-std::unique_ptr<OnlineBackend> Make(Testing::TestApp& app, bool init = true) {
+std::unique_ptr<OnlineBackend> Make(Testing::TestApp& app) {
   OnlineBackendSettings s;
   s.ServiceUrl = "http://127.0.0.1:" + std::to_string(Testing::ClosedLoopbackPort());
   s.DataDirectory = app.DataDir();
@@ -24,12 +24,10 @@ std::unique_ptr<OnlineBackend> Make(Testing::TestApp& app, bool init = true) {
   s.PlayerName = "Eve";
   s.TimeoutMs = 3000;
   auto b = std::make_unique<OnlineBackend>(s);
-  if (init) {
-    CoreOptions o;
-    o.ClientId = ConfigDefaults::ClientId;
-    o.ClientToken = ConfigDefaults::ClientToken;
-    b->Init(o);
-  }
+  CoreOptions o;
+  o.ClientId = ConfigDefaults::ClientId;
+  o.ClientToken = ConfigDefaults::ClientToken;
+  b->Init(o);
   return b;
 }
 
@@ -45,7 +43,7 @@ SubmitScoresListener Count(std::shared_ptr<Answers> a) {
   return l;
 }
 
-TEST(OnlineBackendContract, AnUnreachableServiceFailsTheSignIn) {
+TEST(OnlineBackendTest, AnUnreachableServiceFailsTheSignIn) {
   Testing::TestApp app;
   auto sdk = Make(app);
   auto login = Testing::AwaitTaskReal(app, sdk->LoginWithScopes({OnlineBackend::kScope}), 10);
