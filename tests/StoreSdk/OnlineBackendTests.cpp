@@ -1,9 +1,9 @@
 // The online backend beyond the store contract (StoreContractTests.cpp): a service that
 // cannot be reached, a score still under verification, a session that ran out.
+#include "GameLogic/Replay/Replay.h"
 #include "Platform/Framework/LocalizationModule.h"
 #include "Platform/Framework/Module.h"
 #include "Platform/StoreSdk/OnlineBackend.h"
-#include "Redis.h"
 #include "Support/AwaitTask.h"
 #include "Support/LeaderboardServer.h"
 #include "Support/LoopbackPort.h"
@@ -100,11 +100,22 @@ class OnlineBackendLive : public ::testing::Test {
       ++a->Successes;
       *response = r;
     };
-    _sdk->SubmitScores({{ConfigDefaults::LeaderboardId, score, "a replay no verifier reads"}}, l);
+    _sdk->SubmitScores({{ConfigDefaults::LeaderboardId, score, UnverifiedReplay(score)}}, l);
     EXPECT_TRUE(StepUntil([&] { return a->Successes + a->Codes.size() > 0; }));
     _app.Step(5);
     EXPECT_EQ(a->Successes + a->Codes.size(), 1u) << "exactly one answer";
     return *response;
+  }
+  // A replay of the player's that passes the service's door (no verifier runs here); its
+  // inputs differ per score.
+  std::string UnverifiedReplay(int64_t score) const {
+    GameLogic::Replay r;
+    r.Build = "not verified in these tests";
+    r.Account = _account.UnionId;
+    r.Seed = static_cast<uint64_t>(score);
+    r.Frames.push_back({1.0 / 60, 1});
+    r.Rooms = static_cast<int32_t>(score);
+    return GameLogic::EncodeReplay(r);
   }
   // The player's row as the leaderboard screen shows it.
   LeaderboardRow MyRow() {
@@ -121,7 +132,16 @@ class OnlineBackendLive : public ::testing::Test {
                                   std::nullopt, _account.AccessToken);
     return r && r->status == 200 ? json::parse(r->body) : json();
   }
-  Leaderboard::Redis Redis() { return Leaderboard::Redis({"127.0.0.1", _server.RedisPort()}, "", 2000); }
+  void DropSessions() {
+    // As when they expire mid-play.
+    auto keys = _server.Redis({"KEYS", "session:*"});
+    ASSERT_TRUE(keys && !keys->empty());
+    for (const auto& key : *keys) _server.Redis({"DEL", key});
+  }
+  int64_t QueueLength() {
+    auto n = _server.Redis({"XLEN", "verify:queue"});
+    return n && !n->empty() ? std::stoll(n->front()) : -1;
+  }
 
   Testing::LeaderboardServer _server{TOWERSTACK_LEADERBOARD, TOWERSTACK_BINARY};
   Testing::TestApp _app;
@@ -139,9 +159,8 @@ TEST_F(OnlineBackendLive, AScoreUnderVerificationIsMarkedPendingOnTheLeaderboard
   EXPECT_EQ(row.ScoreText, "12（待验证）");
 
   // A verified 8 on the board and the 12 still waiting.
-  auto redis = Redis();
-  Leaderboard::Expect(redis.Command({"ZADD", std::string("lb:{") + ConfigDefaults::LeaderboardId + "}:scores",
-                                     std::to_string(8LL << 36), _account.UnionId}));
+  _server.Redis({"ZADD", std::string("lb:{") + ConfigDefaults::LeaderboardId + "}:scores", std::to_string(8LL << 36),
+                 _account.UnionId});
   row = MyRow();
   EXPECT_EQ(row.Rank, 1);
   EXPECT_EQ(row.ScoreText, "8 12（待验证）");
@@ -150,17 +169,12 @@ TEST_F(OnlineBackendLive, AScoreUnderVerificationIsMarkedPendingOnTheLeaderboard
   EXPECT_EQ(_sdk->Screen().View().Title, "排行榜") << "the screen's own texts are translated where drawn";
 
   // Once decided, no mark.
-  Leaderboard::Expect(redis.Command({"HDEL", std::string("lb:{") + ConfigDefaults::LeaderboardId + "}:pending",
-                                     _account.UnionId}));
+  _server.Redis({"HDEL", std::string("lb:{") + ConfigDefaults::LeaderboardId + "}:pending", _account.UnionId});
   EXPECT_EQ(MyRow().ScoreText, "8");
 }
 
 TEST_F(OnlineBackendLive, ASessionThatRanOutIsRenewedWithTheDeviceSecretAndTheScoreSentAgainOnce) {
-  // The service forgets every session, as when one expires mid-play.
-  auto redis = Redis();
-  auto sessions = Leaderboard::Expect(redis.Command({"KEYS", "session:*"}));
-  ASSERT_FALSE(sessions.Elements.empty());
-  for (const auto& key : sessions.Elements) Leaderboard::Expect(redis.Command({"DEL", key.Str}));
+  DropSessions();
 
   auto answer = Submit(15);
   ASSERT_TRUE(answer);
@@ -173,17 +187,16 @@ TEST_F(OnlineBackendLive, ASessionThatRanOutIsRenewedWithTheDeviceSecretAndTheSc
   EXPECT_NE((*current.Value)->AccessToken, _account.AccessToken) << "in a new session";
   _account = **current.Value;
   EXPECT_EQ(Me().value("pending", 0), 15) << "the service has it";
-  EXPECT_EQ(Leaderboard::Expect(redis.Command({"XLEN", "verify:queue"})).Integer, 1) << "sent once";
+  EXPECT_EQ(QueueLength(), 1) << "sent once";
 
   // Once more, with sign-ins refused (the fixture allows two a minute): the score waits
   // in the outbox for the next sign-in instead of being lost.
-  sessions = Leaderboard::Expect(redis.Command({"KEYS", "session:*"}));
-  for (const auto& key : sessions.Elements) Leaderboard::Expect(redis.Command({"DEL", key.Str}));
+  DropSessions();
   answer = Submit(16);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->Entries[0].PendingScore, 16);
   EXPECT_EQ(_sdk->OutboxCount(), 1u);
-  EXPECT_EQ(Leaderboard::Expect(redis.Command({"XLEN", "verify:queue"})).Integer, 1);
+  EXPECT_EQ(QueueLength(), 1);
 }
 
 }  // namespace

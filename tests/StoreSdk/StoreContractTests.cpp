@@ -8,7 +8,6 @@
 #include "Platform/StoreSdk/LocalBackend.h"
 #include "Platform/StoreSdk/LocalStore.h"
 #include "Platform/StoreSdk/OnlineBackend.h"
-#include "Redis.h"
 #include "Scenarios/RecordedRun.h"
 #include "Support/AwaitTask.h"
 #include "Support/LeaderboardServer.h"
@@ -16,11 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 using namespace StoreSdk;
 
 namespace {
+
+constexpr const char* kPlayer = "alice";
 
 CoreOptions DefaultOptions() {
   CoreOptions o;
@@ -82,18 +85,25 @@ class Online final : public Backend {
     s.DatabaseFile = app.DataDir() + "/store.db";
     s.PlayerName = player;
     s.TimeoutMs = 8000;
+    // The device whose account played the prepared runs.
+    if (!_secret.empty() && player == kPlayer && !std::filesystem::exists(app.DataDir() + "/device-secret"))
+      std::ofstream(app.DataDir() + "/device-secret") << _secret << "\n";
     return std::make_unique<OnlineBackend>(s);
   }
   LeaderboardScreen& Screen(IStoreSdk& sdk) override { return static_cast<OnlineBackend&>(sdk).Screen(); }
   // Runs played by the bot in this build's game, with the replays they recorded.
   // A short run (a few rooms) keeps recording and verifying quick; the bot's skill that
   // gives one depends on the game, so a few are tried.
+  // A replay counts only for the account that played it: the player's account is made
+  // first (its device secret goes to the player's data folder) and the runs played under it.
   void PrepareScores() override {
+    _secret = std::string(64, 'e');
+    const std::string account = _server.SignUp(_secret, kPlayer).UnionId;
     for (float skill : {0.62f, 0.66f, 0.7f, 0.75f})
-      if ((_high = Recorded(kSeed, skill)).Score >= 3) break;
+      if ((_high = Recorded(kSeed, skill, account)).Score >= 3) break;
     EXPECT_GE(_high.Score, 3) << "no run long enough for the board's cases";
     for (float skill : {0.55f, 0.45f, 0.35f, 0.25f})
-      if ((_low = Recorded(kSeed, skill)).Score >= 1 && _low.Score < _high.Score) break;
+      if ((_low = Recorded(kSeed, skill, account)).Score >= 1 && _low.Score < _high.Score) break;
     EXPECT_TRUE(_low.Score >= 1 && _low.Score < _high.Score) << "no shorter run: " << _low.Score;
   }
   ScoreItem High() override { return _high; }
@@ -103,22 +113,22 @@ class Online final : public Backend {
   void AddPlayer(Testing::TestApp&, const std::string& name, int64_t score) override {
     std::mt19937_64 rng(std::hash<std::string>()(name));
     auto guest = _server.SignUp(Leaderboard::MakeDeviceSecret(rng), name);
-    Leaderboard::Redis redis({"127.0.0.1", _server.RedisPort()}, "", 2000);
     constexpr long long kSlots = 1LL << 36;
     const long long packed = score * kSlots + (kSlots - 1 - ++_added);
-    Leaderboard::Expect(redis.Command({"ZADD", std::string("lb:{") + ConfigDefaults::LeaderboardId + "}:scores",
-                                       std::to_string(packed), guest.UnionId}));
+    _server.Redis({"ZADD", std::string("lb:{") + ConfigDefaults::LeaderboardId + "}:scores", std::to_string(packed),
+                   guest.UnionId});
   }
 
  private:
   static constexpr uint64_t kSeed = 5;
-  static ScoreItem Recorded(uint64_t seed, float skill) {
-    GameLogic::Replay run = Testing::RecordRun(seed, skill);
+  static ScoreItem Recorded(uint64_t seed, float skill, const std::string& account) {
+    GameLogic::Replay run = Testing::RecordRun(seed, skill, account);
     return {ConfigDefaults::LeaderboardId, run.Rooms, GameLogic::EncodeReplay(run)};
   }
 
   Testing::LeaderboardServer _server{TOWERSTACK_LEADERBOARD, TOWERSTACK_BINARY};
   ScoreItem _high, _low;
+  std::string _secret;
   long long _added = 0;
 };
 

@@ -73,8 +73,9 @@ inline HttpResult HttpRequest(int port, const std::string& path, const std::opti
 class LeaderboardServer {
  public:
   static constexpr const char* kRedis = "/usr/bin/redis-server";
+  static constexpr const char* kRedisCli = "/usr/bin/redis-cli";
 
-  static bool Available() { return access(kRedis, X_OK) == 0; }
+  static bool Available() { return access(kRedis, X_OK) == 0 && access(kRedisCli, X_OK) == 0; }
   static constexpr const char* kMissing = "redis-server is not installed (scripts/setup installs it)";
 
   // `service` and `game`: the towerstack-leaderboard and towerstack programs of this build.
@@ -119,6 +120,25 @@ class LeaderboardServer {
   std::string Log() const {
     std::ifstream in(_dir.File("service.log"));
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // One command to the test's Redis (redis-cli, which comes with redis-server); its
+  // output lines, or none when it failed.
+  std::optional<std::vector<std::string>> Redis(std::vector<std::string> command) const {
+    std::vector<std::string> args = {kRedisCli, "-h", "127.0.0.1", "-p", std::to_string(_redisPort)};
+    args.insert(args.end(), command.begin(), command.end());
+    ProgramResult r = RunProgram(args);
+    if (r.ExitCode != 0 || r.Out.rfind("ERR", 0) == 0 || r.Out.rfind("(error)", 0) == 0) {
+      ADD_FAILURE() << "redis-cli " << command.at(0) << ": " << r.Out;
+      return std::nullopt;
+    }
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < r.Out.size(); at = end + 1) {
+      end = r.Out.find('\n', at);
+      if (end == std::string::npos) end = r.Out.size();
+      if (end > at) lines.push_back(r.Out.substr(at, end - at));
+    }
+    return lines;
   }
 
   // A guest account of this device secret, signed in; empty (with a failure) when refused.
