@@ -91,11 +91,10 @@ class Online final : public Backend {
     return std::make_unique<OnlineBackend>(s);
   }
   LeaderboardScreen& Screen(IStoreSdk& sdk) override { return static_cast<OnlineBackend&>(sdk).Screen(); }
-  // Runs played by the bot in this build's game, with the replays they recorded.
-  // A short run (a few rooms) keeps recording and verifying quick; the bot's skill that
-  // gives one depends on the game, so a few are tried.
-  // A replay counts only for the account that played it: the player's account is made
-  // first (its device secret goes to the player's data folder) and the runs played under it.
+  // Runs played by the bot in this build's game, with their replays. A replay counts only
+  // for the account that played it, so the player's account is made first (its secret goes
+  // to the player's data folder in Make) and the runs are played under it. Short runs keep
+  // recording and verifying quick; which skill gives one depends on the game, so a few are tried.
   void PrepareScores() override {
     _secret = std::string(64, 'e');
     const std::string account = _server.SignUp(_secret, kPlayer).UnionId;
