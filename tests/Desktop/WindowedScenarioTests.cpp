@@ -18,26 +18,18 @@ namespace {
 using Testing::Capture;
 using Testing::XvfbSession;
 
+// Reading the window back is not cheap: the checks here look every 50 ms.
+bool Until(const std::function<bool()>& done, double seconds, double every = 0.05) {
+  return Testing::WaitUntil(done, seconds, every);
+}
+
 const std::string kLogin = "GameLogic.LoginUI";
 const std::string kMenu = "GameLogic.MainMenuUI";
 const std::string kHud = "GameLogic.BuildTowerUI";
 const std::string kPause = "GameLogic.PauseMenuUI";
 const std::string kTips = "GameLogic.TipsUI";
 
-using Clock = std::chrono::steady_clock;
-
 void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-// Tries `done` until it holds or `seconds` of wall time passed: a loaded machine draws
-// slowly, so the tests wait for what they look for rather than for a fixed time.
-bool Until(const std::function<bool()>& done, double seconds, double every = 0.05) {
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end) {
-    if (done()) return true;
-    Wait(every);
-  }
-  return done();
-}
 
 struct Point {
   int X = -1, Y = -1;
@@ -167,12 +159,13 @@ Capture SettledGrab(XvfbSession& x, Testing::XWindowId w) {
   Capture last = x.Grab(w);
   Until(
       [&] {
+        Wait(0.25);
         Capture next = x.Grab(w);
         bool still = Changed(next, last) < 0.08;
         last = std::move(next);
         return still;
       },
-      15, 0.25);
+      15, 0);
   return last;
 }
 

@@ -28,16 +28,17 @@ namespace Testing {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+bool Until(const std::function<bool()>& done, double seconds) { return WaitUntil(done, seconds); }
+}  // namespace
 
-bool Until(const std::function<bool()>& done, double seconds) {
-  auto end = Clock::now() + std::chrono::duration<double>(seconds);
+bool WaitUntil(const std::function<bool()>& done, double seconds, double every) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   while (Clock::now() < end) {
     if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::duration<double>(every));
   }
   return done();
 }
-}  // namespace
 
 // ---- ChildProcess ----
 
@@ -320,9 +321,20 @@ bool XvfbSession::WaitForNewFrame(XWindowId w, double seconds) {
   bool drawn = true;
   for (int round = 0; round < 2 && drawn; ++round) {
     auto [width, height] = Size(w);
+    // With the server held, the program cannot draw before the mark is read back: a mark
+    // that did not take would make the wait end at once.
+    XGrabServer(_display);
     XSetForeground(_display, gc, kMark);
     XFillRectangle(_display, w, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XImage* corner = XGetImage(_display, w, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    const bool painted = corner && XGetPixel(corner, 0, 0) == kMark;
+    if (corner) XDestroyImage(corner);
+    XUngrabServer(_display);
     XSync(_display, False);
+    if (!painted) {
+      drawn = false;
+      break;
+    }
     drawn = Until(
         [&] {
           Capture c = Grab(w);

@@ -26,6 +26,10 @@ namespace Testing {
 // An X window id (Xlib's Window), without Xlib's macros in every test.
 using XWindowId = unsigned long;
 
+// Tries `done` every `every` seconds until it holds or `seconds` of wall time passed: a
+// loaded machine draws slowly, so the tests wait for what they look for, not for a time.
+bool WaitUntil(const std::function<bool()>& done, double seconds, double every = 0.01);
+
 // A child process with its output collected in the background.
 class ChildProcess {
  public:
