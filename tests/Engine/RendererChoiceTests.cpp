@@ -87,6 +87,28 @@ TEST(RendererChoiceTest, SoftwareRasterisersAreToldFromGpusByTheirGlRendererStri
     EXPECT_FALSE(Engine::IsSoftwareRasteriser(gpu)) << gpu;
 }
 
+TEST(RendererChoiceTest, AnAcceleratedRendererOnASoftwareRasteriserGivesWayUnlessItWasAskedFor) {
+  const Engine::RendererChoice picked{"", "a GPU device and direct rendering are there"};
+  const Engine::RendererChoice asked{"opengl", "asked for by SDL_RENDER_DRIVER"};
+  struct Case {
+    Engine::RendererChoice Made;
+    const char* Gl;
+    const char* Driver;
+    const char* InReason;
+  };
+  const Case cases[] = {
+      {picked, "llvmpipe (LLVM 15.0.6, 256 bits)", "software", "\"llvmpipe (LLVM 15.0.6, 256 bits)\", a software"},
+      {picked, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "", "(OpenGL: Mesa Intel(R) UHD Graphics 620 (KBL GT2))"},
+      {picked, "", "", "direct rendering are there"},  // not a GL renderer
+      {asked, "llvmpipe (LLVM 15.0.6, 256 bits)", "opengl", "SDL_RENDER_DRIVER (OpenGL: llvmpipe"},
+  };
+  for (const Case& c : cases) {
+    Engine::RendererChoice kept = Engine::RecheckRenderer(c.Made, c.Gl);
+    EXPECT_EQ(kept.Driver, c.Driver) << c.Gl;
+    EXPECT_NE(kept.Reason.find(c.InReason), std::string::npos) << kept.Reason;
+  }
+}
+
 TEST(RendererChoiceTest, TheFlagOutranksTheEnvironmentAndMesaSettingsAreReadAsMesaReadsThem) {
   ScopedEnv driver("SDL_RENDER_DRIVER", "opengl");
   ScopedEnv gallium("GALLIUM_DRIVER", std::nullopt);

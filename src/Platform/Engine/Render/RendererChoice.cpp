@@ -43,6 +43,14 @@ RendererChoice ChooseRenderer(const RendererFacts& facts) {
   return {"", "a GPU device and direct rendering are there"};
 }
 
+RendererChoice RecheckRenderer(const RendererChoice& made, std::string_view glRenderer) {
+  if (glRenderer.empty()) return made;
+  const std::string gl(glRenderer);
+  if (made.Driver.empty() && IsSoftwareRasteriser(gl))
+    return {"software", "OpenGL is \"" + gl + "\", a software rasteriser"};
+  return {made.Driver, made.Reason + " (OpenGL: " + gl + ")"};
+}
+
 bool IsSoftwareRasteriser(std::string_view glRenderer) {
   const std::string s = Lower(glRenderer);
   static constexpr std::array<const char*, 7> kNames = {"llvmpipe",  "softpipe",            "software rasterizer",

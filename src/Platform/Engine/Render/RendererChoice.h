@@ -38,6 +38,10 @@ struct RendererChoice {
 };
 
 RendererChoice ChooseRenderer(const RendererFacts& facts);
+// Once the chosen renderer is made, with its GL_RENDERER ("" when it has none): a renderer
+// SDL picked on its own gives way to the software one when its GL is a software rasteriser;
+// one asked for by name stays.
+RendererChoice RecheckRenderer(const RendererChoice& made, std::string_view glRenderer);
 // GL_RENDERER strings of software rasterisers.
 bool IsSoftwareRasteriser(std::string_view glRenderer);
 

@@ -92,15 +92,13 @@ bool Window::Create(const WindowOptions& options) {
     _renderer = CreateRenderer(choice.Driver, options.VSync);
   }
   if (_renderer && !choice.Software()) {
-    const std::string gl = CurrentGlRenderer();
-    if (choice.Driver.empty() && IsSoftwareRasteriser(gl)) {
+    RendererChoice kept = RecheckRenderer(choice, CurrentGlRenderer());
+    if (kept.Software()) {
       // The GL driver is loaded by now; what the software renderer saves here is frame time.
       SDL_DestroyRenderer(_renderer);
-      choice = {"software", "OpenGL is \"" + gl + "\", a software rasteriser"};
-      _renderer = CreateRenderer(choice.Driver, options.VSync);
-    } else if (!gl.empty()) {
-      choice.Reason += " (OpenGL: " + gl + ")";
+      _renderer = CreateRenderer(kept.Driver, options.VSync);
     }
+    choice = kept;
   }
   if (!_renderer && !choice.Software()) {
     Core::Log::Warning("No {} renderer ({}); using the software renderer",
@@ -178,6 +176,15 @@ bool Window::CreateHeadless(int width, int height) {
   _copies = std::make_unique<CopyCache>(renderer);
   Screen::SetSize(width, height, 1.0f);
   return true;
+}
+
+void Window::Present(bool changed) {
+  if (!_renderer) return;
+  // A software renderer's window still shows the last frame unless the window system lost
+  // it; a GPU renderer's back buffer is undefined after each present, so it always draws.
+  if (!changed && _copies && !_headless && !_shownLost) return;
+  _shownLost = false;
+  SDL_RenderPresent(_renderer);
 }
 
 SDL_Surface* Window::SoftwareTarget() const {
@@ -288,11 +295,17 @@ void Window::OnEvent(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+          _shownLost = true;
           RefreshScreen();
           RememberPlacement();
           break;
         case SDL_WINDOWEVENT_MOVED:
           RememberPlacement();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          _shownLost = true;
           break;
         default:
           break;

@@ -61,6 +61,9 @@ class Window {
   SDL_Renderer* SdlRenderer() const { return _renderer; }
   // The surface SDL's software renderer draws the screen into (nullptr on a GPU renderer).
   SDL_Surface* SoftwareTarget() const;
+  // Shows the frame drawn. `changed` false: the frame is the last one again, which a software
+  // renderer's window still shows unless the window system lost it.
+  void Present(bool changed = true);
   // Scaled copies for the software renderer (nullptr on a GPU renderer).
   CopyCache* Copies() const { return _copies.get(); }
   SDL_Window* SdlWindow() const { return _window; }
@@ -102,6 +105,7 @@ class Window {
   bool _headless = false;
   bool _fullscreen = false;
   bool _focused = true;
+  bool _shownLost = false;
   Placement _placement;
   uint32_t _eventListener = 0;
   Core::ListenerList<FocusListener> _focusListeners;
