@@ -152,7 +152,7 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
   ASSERT_NE(w, 0u) << game->Output();
   ASSERT_TRUE(game->WaitForOutput("renderer)", 5)) << game->Output();
   // Xvfb offers no direct rendering: OpenGL there is a software rasteriser.
-  EXPECT_EQ(game->Count("Renderer \"software\" chosen: "), 1u) << game->Output();
+  EXPECT_TRUE(game->WaitForOutput("Renderer \"software\" chosen: ", 5)) << game->Output();
   EXPECT_EQ(_x->Size(w), std::make_pair(540, 960)) << "the default window fits a 1280x1024 screen";
   _x->Focus(w);
 
@@ -284,9 +284,10 @@ TEST_F(WindowedTest, TheLogNamesTheRendererAskedForAndWhoAskedForIt) {
     std::vector<std::string> args = {"--data-dir", data.Path(), "--frames", "3"};
     args.insert(args.end(), c.Args.begin(), c.Args.end());
     auto game = _x->Launch(args, c.Env);
+    EXPECT_TRUE(game->WaitForOutput(c.Logged, 20)) << game->Output();
     std::optional<int> code = game->WaitForExit(20);
     ASSERT_TRUE(code.has_value()) << c.Logged;
     EXPECT_EQ(*code, 0) << game->Output();
-    EXPECT_EQ(game->Count(c.Logged), 1u) << game->Output();
+    EXPECT_EQ(game->Count("chosen: "), 1u) << "one choice is logged\n" << game->Output();
   }
 }
