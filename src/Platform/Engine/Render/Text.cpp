@@ -211,6 +211,7 @@ TextRenderer::~TextRenderer() {
   for (Font* f : _fonts) f->CloseFaces();
   _fonts.clear();
   _pages.clear();
+  _shelves.clear();
   if (TTF_WasInit()) TTF_Quit();
 }
 
@@ -241,27 +242,27 @@ std::shared_ptr<Font> TextRenderer::DefaultFont() {
 
 bool TextRenderer::Pack(int w, int h, int& page, int& x, int& y) {
   if (w + 2 > kPageWidth || h + 2 > 1024) return false;
-  auto addPage = [&] {
-    int height = kPageHeight;
-    while (height < h + 2) height *= 2;  // powers of two keep the texture coordinates exact
-    _pages.push_back({NewPage(_pages.size(), height), height});
-  };
-  if (_pages.empty()) addPage();
-  Page* p = &_pages.back();
-  if (p->ShelfX + w + 1 > kPageWidth) {  // next shelf
-    p->ShelfY += p->ShelfH + 1;
-    p->ShelfX = 0;
-    p->ShelfH = 0;
+  Shelf* best = nullptr;
+  for (Shelf& s : _shelves)
+    if (s.H >= h && s.H <= h + h / 4 + 1 && s.X + w + 1 <= kPageWidth && (!best || s.H < best->H)) best = &s;
+  if (!best) {
+    int at = -1;
+    for (size_t i = 0; i < _pages.size() && at < 0; ++i)
+      if (_pages[i].Used + h + 1 <= _pages[i].Height) at = static_cast<int>(i);
+    if (at < 0) {
+      int height = kPageHeight;
+      while (height < h + 2) height *= 2;  // powers of two keep the texture coordinates exact
+      _pages.push_back({NewPage(_pages.size(), height), height});
+      at = static_cast<int>(_pages.size()) - 1;
+    }
+    _shelves.push_back({at, _pages[at].Used, h, 0});
+    _pages[at].Used += h + 1;
+    best = &_shelves.back();
   }
-  if (p->ShelfY + h + 1 > p->Height) {
-    addPage();
-    p = &_pages.back();
-  }
-  page = static_cast<int>(_pages.size()) - 1;
-  x = p->ShelfX + 1;
-  y = p->ShelfY + 1;
-  p->ShelfX += w + 1;
-  p->ShelfH = std::max(p->ShelfH, h);
+  page = best->Page;
+  x = best->X + 1;
+  y = best->Y + 1;
+  best->X += w + 1;
   return true;
 }
 

@@ -140,7 +140,13 @@ class TextRenderer {
   struct Page {
     std::shared_ptr<Texture> Atlas;
     int Height = 0;
-    int ShelfX = 0, ShelfY = 0, ShelfH = 0;
+    int Used = 0;  // rows taken by shelves
+  };
+  // A row of glyphs of about one height; glyphs of other sizes go to shelves of their own.
+  struct Shelf {
+    int Page = 0;
+    int Y = 0, H = 0;
+    int X = 0;  // used width
   };
 
   const Glyph* GetGlyph(Font& font, int size, char32_t ch);
@@ -149,6 +155,7 @@ class TextRenderer {
 
   std::unordered_map<uint64_t, Glyph> _glyphs;
   std::vector<Page> _pages;
+  std::vector<Shelf> _shelves;
   std::vector<Font*> _fonts;
   std::shared_ptr<Font> _default;
   bool _defaultTried = false;
