@@ -136,13 +136,17 @@ bool InitResources(const Options& options, bool boot) {
       (fs::path(resources.BuiltInRoot()) / "packages" / resources.DefaultPackageName()).string();
   packageOptions.ServerUrl = options.PackageServer.empty() ? config.ServerUrl : options.PackageServer;
   packageOptions.AllowInsecureHttp = config.AllowInsecureHttp;
-  try {
-    packageOptions.PublicKey = config.PublicKeyFile.empty()
-                                   ? Packages::ParsePublicKeyHex(Packages::BuiltInPublicKeyHex())
-                                   : Packages::ReadPublicKeyFile(config.PublicKeyFile);
-  } catch (const std::exception& e) {
-    Core::Log::Fatal("The package public key is not usable: {}", e.what());
-    return false;
+  // A key file is read by the manager when it opens: one that cannot be read is a failed
+  // opening, which the boot shows in its box like any other.
+  if (!config.PublicKeyFile.empty()) {
+    packageOptions.PublicKeyFile = config.PublicKeyFile;
+  } else {
+    try {
+      packageOptions.PublicKey = Packages::ParsePublicKeyHex(Packages::BuiltInPublicKeyHex());
+    } catch (const std::exception& e) {
+      Core::Log::Fatal("The built-in package public key is not usable: {}", e.what());
+      return false;
+    }
   }
   auto manager = std::make_shared<Packages::PackageManager>(packageOptions);
   // Opened now: the first scene is read before the first frame.

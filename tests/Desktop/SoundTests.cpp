@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,10 +17,18 @@ namespace {
 
 struct Recording {
   std::vector<int16_t> Samples;
-  double Rms(size_t from = 0) const {
+  double Rms(size_t from = 0, size_t count = SIZE_MAX) const {
+    from = std::min(from, Samples.size());
+    const size_t to = from + std::min(count, Samples.size() - from);
     double sum = 0;
-    for (size_t i = from; i < Samples.size(); ++i) sum += static_cast<double>(Samples[i]) * Samples[i];
-    return Samples.size() > from ? std::sqrt(sum / static_cast<double>(Samples.size() - from)) : 0.0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(Samples[i]) * Samples[i];
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+  }
+  // Where the first sound begins (the size when there is none).
+  size_t Onset() const {
+    for (size_t i = 0; i < Samples.size(); ++i)
+      if (std::abs(static_cast<int>(Samples[i])) > 64) return i;
+    return Samples.size();
   }
   int Peak() const {
     int peak = 0;
@@ -77,9 +87,12 @@ TEST_F(SoundTest, TheMenuPlaysMusicAtTheStoredMusicVolume) {
   Recording full = Record({"--frames", "120"});
   Store([](Core::StoredSettings& s) { s.SetFloat("Setting.MusicVolume", 0.25f); });
   Recording quiet = Record({"--frames", "120"});
-  ASSERT_GT(full.Samples.size(), 2 * kHalfSecond) << "the recording is too short";
-  // Past the first half second the music has started.
-  double loud = full.Rms(kHalfSecond), soft = quiet.Rms(kHalfSecond);
+  // The same stretch of music in both: from where it starts, which depends on how fast the
+  // menu loaded, not on a fixed time.
+  const size_t loudFrom = full.Onset(), softFrom = quiet.Onset();
+  ASSERT_GE(full.Samples.size(), loudFrom + kHalfSecond) << "the menu plays no half second of music";
+  ASSERT_GE(quiet.Samples.size(), softFrom + kHalfSecond) << "the menu plays no half second of music";
+  double loud = full.Rms(loudFrom, kHalfSecond), soft = quiet.Rms(softFrom, kHalfSecond);
   EXPECT_GT(loud, 1000) << "the menu plays music";
   RecordProperty("menu_music_rms_volume_1", std::to_string(loud));
   RecordProperty("menu_music_rms_volume_0_25", std::to_string(soft));

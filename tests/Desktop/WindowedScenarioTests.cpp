@@ -18,10 +18,16 @@ namespace {
 using Testing::Capture;
 using Testing::XvfbSession;
 
+// Reading the window back is not cheap: the checks here look every 50 ms.
+bool Until(const std::function<bool()>& done, double seconds, double every = 0.05) {
+  return Testing::WaitUntil(done, seconds, every);
+}
+
 const std::string kLogin = "GameLogic.LoginUI";
 const std::string kMenu = "GameLogic.MainMenuUI";
 const std::string kHud = "GameLogic.BuildTowerUI";
 const std::string kPause = "GameLogic.PauseMenuUI";
+const std::string kTips = "GameLogic.TipsUI";
 
 void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -33,7 +39,7 @@ struct Point {
 // from the same screens drawn headless.
 struct Reference {
   std::map<std::string, Point> Portrait, Landscape, Small;
-  Capture Menu;
+  Capture Menu, Tips, Run;  // the run at the start, with and without its tips
 };
 
 Point ControlAt(Testing::GameSession& game, const std::string& window, const std::string& path) {
@@ -64,9 +70,13 @@ Reference HeadlessReference() {
   ref.Menu = GrabHeadless();
   EXPECT_TRUE(game.Tap(kMenu, "Panel/m_btnStartOnec"));
   EXPECT_TRUE(game.WaitForWindow(kHud));
-  EXPECT_TRUE(game.WaitForWindow("GameLogic.TipsUI"));
-  EXPECT_TRUE(game.Tap("GameLogic.TipsUI", "m_btnTouch"));
+  EXPECT_TRUE(game.WaitForWindow(kTips));
+  game.StepSeconds(0.5);
+  ref.Portrait["hand"] = ControlAt(game, kTips, "Hand");
+  ref.Tips = GrabHeadless();
+  EXPECT_TRUE(game.Tap(kTips, "m_btnTouch"));
   game.StepSeconds(1.0);
+  ref.Run = GrabHeadless();
   const std::pair<std::map<std::string, Point>*, std::pair<int, int>> sizes[] = {
       {&ref.Portrait, {540, 960}}, {&ref.Landscape, {1280, 720}}, {&ref.Small, {360, 640}}};
   for (auto [controls, size] : sizes) {
@@ -132,13 +142,46 @@ double Changed(const Capture& a, const Capture& b) {
 // only where the crane swings.
 bool PauseShown(XvfbSession& x, Testing::XWindowId w, const Capture& run, bool shown) {
   static int failures = 0;
-  for (int i = 0; i < 40; ++i) {
-    double changed = Changed(x.Grab(w), run);
-    if (shown ? changed > 0.3 : changed < 0.15) return true;
-    Wait(0.05);
-  }
+  if (Until(
+          [&] {
+            double changed = Changed(x.Grab(w), run);
+            return shown ? changed > 0.3 : changed < 0.15;
+          },
+          15))
+    return true;
   Dump(x.Grab(w), std::string(shown ? "no-pause-" : "still-paused-") + std::to_string(++failures));
   return false;
+}
+
+// The run's screen once it holds still but for the crane: a landing moves the tower and
+// the sky, which a later comparison would take for a menu.
+Capture SettledGrab(XvfbSession& x, Testing::XWindowId w) {
+  Capture last = x.Grab(w);
+  Until(
+      [&] {
+        Wait(0.25);
+        Capture next = x.Grab(w);
+        bool still = Changed(next, last) < 0.08;
+        last = std::move(next);
+        return still;
+      },
+      15, 0);
+  return last;
+}
+
+double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  double d = 0;
+  for (int c = 0; c < 3; ++c) d += (a[c] - b[c]) * (a[c] - b[c]);
+  return std::sqrt(d);
+}
+
+// Whether the window looks more like the headless run with its tips than without them,
+// around the tips' hand.
+bool TipsShown(const Capture& window, const Reference& ref) {
+  Point hand = ref.Portrait.at("hand");
+  auto mean = [&](const Capture& c) { return c.Mean(hand.X - 30, hand.Y - 40, hand.X + 30, hand.Y + 40); };
+  auto here = mean(window);
+  return Distance(here, mean(ref.Tips)) < Distance(here, mean(ref.Run));
 }
 
 }  // namespace
@@ -148,9 +191,8 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
   ASSERT_GE(ref.Portrait["login"].X, 0);
   Testing::TempDir data;
   auto game = _x->Launch({"--data-dir", data.Path(), "--store-login-delay-ms", "0", "--player-name", "Tester"});
-  Testing::XWindowId w = _x->FindWindow(game->Pid());
+  Testing::XWindowId w = _x->FindWindow(*game);
   ASSERT_NE(w, 0u) << game->Output();
-  ASSERT_TRUE(game->WaitForOutput("renderer)", 5)) << game->Output();
   // Xvfb offers no direct rendering: OpenGL there is a software rasteriser.
   EXPECT_TRUE(game->WaitForOutput("Renderer \"software\" chosen: ", 5)) << game->Output();
   EXPECT_EQ(_x->Size(w), std::make_pair(540, 960)) << "the default window fits a 1280x1024 screen";
@@ -158,8 +200,7 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
 
   // Sign-in, then the menu as the headless run draws it.
   ASSERT_TRUE(game->WaitForOutput("获取用户信息成功", 10)) << game->Output();
-  Wait(1.5);
-  EXPECT_GT(_x->Grab(w).Variety(), 10000u) << "the window shows something";
+  EXPECT_TRUE(Until([&] { return _x->Grab(w).Variety() > 10000u; }, 15)) << "the window shows something";
   ASSERT_TRUE(ClickUntilLogged(*_x, w, ref.Portrait["login"], *game, "登录成功")) << game->Output();
   Point start = ref.Portrait["start"];
   auto headless = ref.Menu.Mean(start.X - 60, start.Y - 20, start.X + 60, start.Y + 20);
@@ -170,32 +211,34 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
     return true;
   };
   // The wipe opens over the menu first.
-  for (int i = 0; i < 50; ++i) {
-    Capture menu = _x->Grab(w);
-    ASSERT_EQ(menu.Width, ref.Menu.Width);
-    windowed = menu.Mean(start.X - 60, start.Y - 20, start.X + 60, start.Y + 20);
-    if (near()) break;
-    Wait(0.1);
-  }
+  Until(
+      [&] {
+        Capture menu = _x->Grab(w);
+        windowed = menu.Mean(start.X - 60, start.Y - 20, start.X + 60, start.Y + 20);
+        return menu.Width == ref.Menu.Width && near();
+      },
+      15, 0.1);
+  EXPECT_EQ(_x->Grab(w).Width, ref.Menu.Width);
   for (int c = 0; c < 3; ++c)
     EXPECT_NEAR(windowed[c], headless[c], 30) << "the start button is where the headless menu has it (channel " << c
                                               << ")";
 
-  // A run: the tips go with Space, rooms drop with Space and with a click.
+  // A run: the tips go with Space, rooms drop with Space and with a click. A room hangs
+  // ready to drop once "生成房屋节点" is logged.
   ASSERT_TRUE(ClickUntilLogged(*_x, w, start, *game, "生成房屋节点")) << game->Output();
-  Wait(2.0);
+  ASSERT_TRUE(Until([&] { return TipsShown(_x->Grab(w), ref); }, 15)) << "the first run shows its tips";
   _x->Key("space");
-  Wait(0.3);
+  EXPECT_TRUE(Until([&] { return !TipsShown(_x->Grab(w), ref); }, 15)) << "Space dismisses the tips";
   EXPECT_EQ(game->Count("开始丢落"), 0u) << "Space on the tips only dismisses them";
   _x->Key("space");
-  EXPECT_TRUE(game->WaitForOutput("开始丢落", 5, 1)) << "Space drops a room";
-  Wait(2.0);
+  EXPECT_TRUE(game->WaitForOutput("开始丢落", 10, 1)) << "Space drops a room";
+  ASSERT_TRUE(game->WaitForOutput("生成房屋节点", 15, 2)) << game->Output();
   _x->Click(w, 270, 600);
-  EXPECT_TRUE(game->WaitForOutput("开始丢落", 5, 2)) << "a click drops a room";
-  Wait(1.0);
+  EXPECT_TRUE(game->WaitForOutput("开始丢落", 10, 2)) << "a click drops a room";
+  ASSERT_TRUE(game->WaitForOutput("生成房屋节点", 15, 3)) << game->Output();
 
   // The pause button, then focus loss.
-  Capture run = _x->Grab(w);
+  Capture run = SettledGrab(*_x, w);
   _x->Click(w, ref.Portrait["pause"].X, ref.Portrait["pause"].Y);
   EXPECT_TRUE(PauseShown(*_x, w, run, true)) << "the pause button opens the pause menu";
   _x->Click(w, ref.Portrait["continue"].X, ref.Portrait["continue"].Y);
@@ -212,9 +255,9 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
   for (auto [size, controls] : sizes) {
     SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
     _x->Resize(w, size.first, size.second);
-    Wait(0.6);
     ASSERT_EQ(_x->Size(w), size);
-    Capture sized = _x->Grab(w);
+    ASSERT_TRUE(_x->WaitForNewFrame(w)) << "the game draws at the new size";
+    Capture sized = SettledGrab(*_x, w);
     Point pause = (*controls)["pause"], resume = (*controls)["continue"];
     ASSERT_TRUE(pause.X >= 0 && pause.X < size.first && pause.Y >= 0 && pause.Y < size.second);
     _x->Click(w, pause.X, pause.Y);
@@ -228,12 +271,10 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
   // F11 and back. Without a window manager (as here) the server keeps the window's size;
   // with one it covers the screen.
   _x->Key("F11");
-  EXPECT_TRUE(game->WaitForOutput("Fullscreen entered", 3)) << game->Output();
-  Wait(0.3);
+  EXPECT_TRUE(game->WaitForOutput("Fullscreen entered", 10)) << game->Output();
   _x->Key("F11");
-  EXPECT_TRUE(game->WaitForOutput("Fullscreen left", 3)) << game->Output();
-  Wait(0.3);
-  EXPECT_EQ(_x->Size(w), std::make_pair(360, 640)) << "leaving fullscreen gives the window back";
+  EXPECT_TRUE(game->WaitForOutput("Fullscreen left", 10)) << game->Output();
+  EXPECT_EQ(_x->WaitForSize(w, {360, 640}), std::make_pair(360, 640)) << "leaving fullscreen gives the window back";
 
   // The close button: exit code 0, the window's size kept for the next launch.
   _x->RequestClose(w);
@@ -248,7 +289,7 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
   stored.Close();
 
   auto again = _x->Launch({"--data-dir", data.Path(), "--store-login-delay-ms", "0"});
-  Testing::XWindowId w2 = _x->FindWindow(again->Pid());
+  Testing::XWindowId w2 = _x->FindWindow(*again);
   ASSERT_NE(w2, 0u);
   EXPECT_EQ(_x->Size(w2), std::make_pair(360, 640)) << "the second launch opens at the remembered size";
   again->Kill();
@@ -257,7 +298,7 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
 TEST_F(WindowedTest, AWindowDestroyedFromOutsideEndsTheGameCleanly) {
   Testing::TempDir data;
   auto game = _x->Launch({"--data-dir", data.Path(), "--store-login-delay-ms", "0"});
-  Testing::XWindowId w = _x->FindWindow(game->Pid());
+  Testing::XWindowId w = _x->FindWindow(*game);
   ASSERT_NE(w, 0u) << game->Output();
   ASSERT_TRUE(game->WaitForOutput("获取用户信息成功", 10)) << game->Output();
   _x->Destroy(w);

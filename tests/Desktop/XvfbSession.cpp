@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -27,16 +28,17 @@ namespace Testing {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+bool Until(const std::function<bool()>& done, double seconds) { return WaitUntil(done, seconds); }
+}  // namespace
 
-bool Until(const std::function<bool()>& done, double seconds) {
-  auto end = Clock::now() + std::chrono::duration<double>(seconds);
+bool WaitUntil(const std::function<bool()>& done, double seconds, double every) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   while (Clock::now() < end) {
     if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::duration<double>(every));
   }
   return done();
 }
-}  // namespace
 
 // ---- ChildProcess ----
 
@@ -81,6 +83,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<
       std::lock_guard lock(_mutex);
       _output.append(buf, static_cast<size_t>(n));
     }
+    std::lock_guard lock(_mutex);
+    _outputEnded = true;
   });
 }
 
@@ -102,10 +106,14 @@ size_t ChildProcess::Count(const std::string& text) const {
   return n;
 }
 
+bool ChildProcess::OutputEnded() const {
+  std::lock_guard lock(_mutex);
+  return _outputEnded || _pid <= 0;
+}
+
 bool ChildProcess::WaitForOutput(const std::string& text, double seconds, size_t occurrences) {
-  return Until([&] { return Count(text) >= occurrences || (_exit.has_value() || WaitForExit(0).has_value()); },
-               seconds) &&
-         Count(text) >= occurrences;
+  // Not cut short when the process ends: its last lines may still be in the pipe.
+  return Until([&] { return Count(text) >= occurrences || OutputEnded(); }, seconds) && Count(text) >= occurrences;
 }
 
 std::optional<int> ChildProcess::WaitForExit(double seconds) {
@@ -118,6 +126,8 @@ std::optional<int> ChildProcess::WaitForExit(double seconds) {
         return _exit.has_value();
       },
       seconds);
+  // What it wrote last is read before the caller looks at the output.
+  if (_exit) Until([&] { return OutputEnded(); }, 5);
   return _exit;
 }
 
@@ -194,7 +204,11 @@ std::unique_ptr<ChildProcess> XvfbSession::Launch(const std::vector<std::string>
   return std::make_unique<ChildProcess>(argv, env);
 }
 
-XWindowId XvfbSession::FindWindow(pid_t pid, double seconds) {
+XWindowId XvfbSession::FindWindow(ChildProcess& game, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  // The line the program logs once its window has the renderer it keeps.
+  if (!game.WaitForOutput("renderer)", seconds)) return 0;
+  const pid_t pid = game.Pid();
   Atom pidAtom = XInternAtom(_display, "_NET_WM_PID", False);
   Window found = 0;
   Until(
@@ -220,7 +234,7 @@ XWindowId XvfbSession::FindWindow(pid_t pid, double seconds) {
         if (children) XFree(children);
         return found != 0;
       },
-      seconds);
+      std::max(1.0, std::chrono::duration<double>(end - Clock::now()).count()));
   return found;
 }
 
@@ -285,6 +299,51 @@ std::pair<int, int> XvfbSession::Size(XWindowId w) {
   XWindowAttributes attrs{};
   XGetWindowAttributes(_display, w, &attrs);
   return {attrs.width, attrs.height};
+}
+
+std::pair<int, int> XvfbSession::WaitForSize(XWindowId w, std::pair<int, int> expected, double seconds) {
+  std::pair<int, int> size;
+  Until([&] { return (size = Size(w)) == expected; }, seconds);
+  return size;
+}
+
+bool XvfbSession::WaitForNewFrame(XWindowId w, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  // A colour the game's screens do not use; a few such pixels of its own are allowed.
+  constexpr unsigned long kMark = 0x01fe03;
+  auto marked = [](const Capture& c) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < c.Rgb.size(); i += 3)
+      if (c.Rgb[i] == 0x01 && c.Rgb[i + 1] == 0xfe && c.Rgb[i + 2] == 0x03) ++n;
+    return n;
+  };
+  GC gc = XCreateGC(_display, w, 0, nullptr);
+  bool drawn = true;
+  for (int round = 0; round < 2 && drawn; ++round) {
+    auto [width, height] = Size(w);
+    // With the server held, the program cannot draw before the mark is read back: a mark
+    // that did not take would make the wait end at once.
+    XGrabServer(_display);
+    XSetForeground(_display, gc, kMark);
+    XFillRectangle(_display, w, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XImage* corner = XGetImage(_display, w, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    const bool painted = corner && XGetPixel(corner, 0, 0) == kMark;
+    if (corner) XDestroyImage(corner);
+    XUngrabServer(_display);
+    XSync(_display, False);
+    if (!painted) {
+      drawn = false;
+      break;
+    }
+    drawn = Until(
+        [&] {
+          Capture c = Grab(w);
+          return !c.Rgb.empty() && marked(c) * 200 < c.Rgb.size() / 3;
+        },
+        std::max(0.0, std::chrono::duration<double>(end - Clock::now()).count()));
+  }
+  XFreeGC(_display, gc);
+  return drawn;
 }
 
 Capture XvfbSession::Grab(XWindowId w) {

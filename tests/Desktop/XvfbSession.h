@@ -26,6 +26,10 @@ namespace Testing {
 // An X window id (Xlib's Window), without Xlib's macros in every test.
 using XWindowId = unsigned long;
 
+// Tries `done` every `every` seconds until it holds or `seconds` of wall time passed: a
+// loaded machine draws slowly, so the tests wait for what they look for, not for a time.
+bool WaitUntil(const std::function<bool()>& done, double seconds, double every = 0.01);
+
 // A child process with its output collected in the background.
 class ChildProcess {
  public:
@@ -33,19 +37,24 @@ class ChildProcess {
   ~ChildProcess();
   pid_t Pid() const { return _pid; }
   std::string Output() const;
-  // Waits until `text` appears in the output; false after `seconds`, or when the process ended.
+  // Waits until `text` appears in the output; false after `seconds`, or once the output
+  // has ended without it.
   bool WaitForOutput(const std::string& text, double seconds, size_t occurrences = 1);
   size_t Count(const std::string& text) const;
-  // Exit code once it ended (-1 after a signal); nullopt while it runs after `seconds`.
+  // Exit code once it ended (-1 after a signal), with its whole output read; nullopt while
+  // it runs after `seconds`.
   std::optional<int> WaitForExit(double seconds);
   void Kill();
 
  private:
+  bool OutputEnded() const;
+
   pid_t _pid = -1;
   int _out = -1;
   std::thread _reader;
   mutable std::mutex _mutex;
   std::string _output;
+  bool _outputEnded = false;
   std::optional<int> _exit;
 };
 
@@ -72,8 +81,10 @@ class XvfbSession {
 
   // Starts the program (the build's towerstack) on this display.
   std::unique_ptr<ChildProcess> Launch(const std::vector<std::string>& args, std::map<std::string, std::string> env = {});
-  // The program's top-level window (by _NET_WM_PID), waiting up to `seconds`.
-  XWindowId FindWindow(pid_t pid, double seconds = 10);
+  // The program's top-level window (by _NET_WM_PID), once the program has logged its window
+  // and renderer: SDL replaces the window it first maps when the renderer needs an OpenGL
+  // one, so a window found before that can be gone a moment later. 0 after `seconds`.
+  XWindowId FindWindow(ChildProcess& game, double seconds = 30);
 
   // Input, positions in window pixels from the top left.
   void MoveTo(XWindowId w, int x, int y);
@@ -90,7 +101,14 @@ class XvfbSession {
 
   // Window size (from the server) and pixels.
   std::pair<int, int> Size(XWindowId w);
+  // The size once it is `expected` (the program resizes its window itself), or the last one
+  // seen after `seconds`.
+  std::pair<int, int> WaitForSize(XWindowId w, std::pair<int, int> expected, double seconds = 10);
   Capture Grab(XWindowId w);
+  // Waits until the window shows a frame the program drew after this call began: the test
+  // paints the window over and waits until the program has drawn all of it again, twice
+  // (the first frame may have been started before, at the old size). False after `seconds`.
+  bool WaitForNewFrame(XWindowId w, double seconds = 20);
 
  private:
   VirtualDisplay _server;

@@ -145,3 +145,31 @@ TEST_F(AudioModuleTest, MissingClipsAreSilentAndAsyncPlaysWaitForTheirLoad) {
   app.Step(2);
   EXPECT_TRUE(Voices(Engine::AudioChannel::Music).empty());
 }
+
+TEST_F(AudioModuleTest, AClipThatCannotBeHadIsReportedOnceUntilItPlaysAgain) {
+  // A package that is not open (a broken one, while the boot shows its box): every load
+  // fails, and a click sound is asked for on every tap.
+  Testing::LogCapture log;
+  Resources().SetPlayMode(PlayMode::Offline);
+  for (int i = 0; i < 3; ++i) {
+    Audio().Play(AudioType::UISound, "sounds_hit");
+    Audio().Play(AudioType::UISound, "sounds_hit", false, 1, true);
+    Audio().Play(AudioType::Sound, "music_building", false, 1, true);
+    app.Step();
+  }
+  EXPECT_TRUE(Voices(Engine::AudioChannel::UISound).empty());
+  EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count("Audio 'sounds_hit' could not be played"), 1u);
+  EXPECT_EQ(log.Count("Audio 'music_building' could not be played"), 1u);
+  for (const Core::LogEntry& e : log.Entries())
+    if (e.Message.find("could not be played") != std::string::npos) EXPECT_EQ(e.Level, Core::LogLevel::Warning);
+
+  // Once it has played, the same fault is news again.
+  Resources().SetPlayMode(PlayMode::EditorSimulate);
+  Audio().Play(AudioType::UISound, "sounds_hit");
+  EXPECT_EQ(Voices(Engine::AudioChannel::UISound).size(), 1u);
+  Resources().SetPlayMode(PlayMode::Offline);
+  Audio().Play(AudioType::UISound, "sounds_hit");
+  EXPECT_EQ(log.Count("Audio 'sounds_hit' could not be played"), 2u);
+  EXPECT_EQ(log.Count("Audio 'music_building' could not be played"), 1u);
+}

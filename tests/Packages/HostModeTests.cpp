@@ -37,6 +37,14 @@ class HostModeTest : public PackageTest {
   std::string LoadText(const std::string& address) {
     return Resources().LoadAsset<Framework::TextAsset>(address)->Bytes;
   }
+  // Host mode over a built-in 1.0, with 1.1 (Data/more.txt changed) on the server.
+  void InstallBuiltInWithANewerServed() {
+    std::string builtIn = Build("1.0", 1);
+    WriteText(assets.File("Data/more.txt"), FillerText(4000, 9));
+    Build("1.1", 2);
+    Serve("1.1");
+    Install(PlayMode::Host, server.Url(), builtIn);
+  }
 };
 
 }  // namespace
@@ -172,11 +180,7 @@ TEST_F(HostModeTest, ProgressCountsBytesWhileAFileArrivesAndMatchesTheCounters) 
 }
 
 TEST_F(HostModeTest, TheBuiltInPackageIsTheFirstVersionAndServesTheBundlesItHas) {
-  std::string builtIn = Build("1.0", 1);
-  WriteText(assets.File("Data/more.txt"), FillerText(4000, 9));
-  Build("1.1", 2);
-  Serve("1.1");
-  Install(PlayMode::Host, server.Url(), builtIn);
+  InstallBuiltInWithANewerServed();
   ASSERT_TRUE(Init().Succeeded);
   EXPECT_EQ(Resources().GetPackageVersion(), "1.0");
   EXPECT_EQ(LoadText("more"), FillerText(4000, 2));
@@ -195,11 +199,7 @@ TEST_F(HostModeTest, TheBuiltInPackageIsTheFirstVersionAndServesTheBundlesItHas)
 }
 
 TEST_F(HostModeTest, ClearingTheWholeCacheRemovesOnlyItsOwnFilesAndFallsBackToTheBuiltInVersion) {
-  std::string builtIn = Build("1.0", 1);
-  WriteText(assets.File("Data/more.txt"), FillerText(4000, 9));
-  Build("1.1", 2);
-  Serve("1.1");
-  Install(PlayMode::Host, server.Url(), builtIn);
+  InstallBuiltInWithANewerServed();
   ASSERT_TRUE(Update().Succeeded);
   ASSERT_EQ(Resources().GetPackageVersion(), "1.1");
   // Links inside the cache to things outside it: the links go, their targets stay.

@@ -265,28 +265,67 @@ class DamagedBuiltInPackage {
   std::filesystem::path _manifest, _original;
 };
 
-TEST(BootScenarioTest, ABuiltInPackageThatCannotBeOpenedIsShownInTheBoxWhereRetryAndQuitWork) {
-  for (bool repair : {true, false}) {
-    SCOPED_TRACE(repair ? "repaired, then retried" : "quit");
-    LogCapture log;
-    DamagedBuiltInPackage damaged;
-    ASSERT_FALSE(damaged.ManifestName().empty());
-    BootOptions o;
-    o.BuiltInRoot = damaged.Root().string();
-    BootSession boot(o);  // starting up is not the end of the program
-    ASSERT_TRUE(boot.WaitForBox("资源初始化失败！点击确认重试"));
-    EXPECT_NE(BoxMessage().find(damaged.ManifestName()), std::string::npos) << BoxMessage();
-    EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Fatal), 0u);
-    boot.Step();
-    if (repair) {
-      damaged.Repair();
+// Faults that keep the package from opening at start-up: each is shown in the boot's box,
+// confirm tries again (and gets through once the fault is put right), cancel quits.
+TEST(BootScenarioTest, APackageThatCannotBeOpenedIsShownInTheBoxWhereRetryAndQuitWork) {
+  namespace fs = std::filesystem;
+  const std::string trustedKey = std::string(TOWERSTACK_DEV_KEY_FILE) + ".pub";
+  ASSERT_TRUE(fs::exists(trustedKey));
+  struct Fault {
+    const char* Name;
+    std::string KeyFileText;  // with a key file named in towerstack.json: what it holds ("" none)
+    bool DamagedManifest;
+  } faults[] = {
+      {"a damaged built-in manifest", "", true},
+      {"a key file that is missing", "", false},
+      {"a key file that holds no key", "0123 not hex\n", false},
+  };
+  for (const Fault& fault : faults) {
+    for (bool repair : {true, false}) {
+      SCOPED_TRACE(std::string(fault.Name) + (repair ? ", put right, then retried" : ", quit"));
+      LogCapture log;
+      std::optional<DamagedBuiltInPackage> damaged;
+      BootOptions o;
+      if (fault.DamagedManifest) {
+        damaged.emplace();
+        ASSERT_FALSE(damaged->ManifestName().empty());
+        o.BuiltInRoot = damaged->Root().string();
+      } else {
+        o.ConfigJson = R"({"packagePublicKey": "keys/trusted.pub"})";  // beside the config
+      }
+      std::unique_ptr<TempDir> data;
+      if (!fault.DamagedManifest) {
+        data = std::make_unique<TempDir>();
+        o.DataDir = data->Path();
+        fs::create_directories(data->File("keys"));
+        if (!fault.KeyFileText.empty()) std::ofstream(data->File("keys/trusted.pub")) << fault.KeyFileText;
+      }
+      BootSession boot(o);  // starting up is not the end of the program
+      ASSERT_TRUE(boot.WaitForBox("资源初始化失败！点击确认重试"));
+      const std::string named = fault.DamagedManifest ? damaged->ManifestName() : "keys/trusted.pub";
+      EXPECT_NE(BoxMessage().find(named), std::string::npos) << BoxMessage();
+      EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Fatal), 0u);
+      boot.Step();
+      // Still broken: the box comes back; the click sound, which the package holds, is
+      // reported once, not on every tap.
       ASSERT_TRUE(TapConfirm(boot.App()));
-      ASSERT_TRUE(boot.WaitForEntry()) << "the retry opens the repaired package";
-      EXPECT_EQ(log.Count("Init resource package version : 0.1.0"), 1u);
-    } else {
-      ASSERT_TRUE(TapCancel(boot.App()));
-      EXPECT_TRUE(boot.App().App().IsQuitting());
-      EXPECT_FALSE(BootSession::Entry().Calls);
+      ASSERT_TRUE(boot.WaitForBox("资源初始化失败！点击确认重试"));
+      boot.Step();
+      const std::string click = "Audio 'sounds_click' could not be played";
+      EXPECT_EQ(log.Count(click), 1u);
+      for (const Core::LogEntry& e : log.Entries())
+        if (e.Message.find(click) != std::string::npos) EXPECT_EQ(e.Level, Core::LogLevel::Warning);
+      if (repair) {
+        if (damaged) damaged->Repair();
+        else fs::copy_file(trustedKey, data->File("keys/trusted.pub"), fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(TapConfirm(boot.App()));
+        ASSERT_TRUE(boot.WaitForEntry()) << "the retry opens the package";
+        EXPECT_EQ(log.Count("Init resource package version : 0.1.0"), 1u);
+      } else {
+        ASSERT_TRUE(TapCancel(boot.App()));
+        EXPECT_TRUE(boot.App().App().IsQuitting());
+        EXPECT_FALSE(BootSession::Entry().Calls);
+      }
     }
   }
 }

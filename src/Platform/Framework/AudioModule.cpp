@@ -51,9 +51,16 @@ void AudioModule::Play(AudioType type, const std::string& location, bool loop, f
   }
   try {
     PlayClip(type, LoadClip(location, inPool), loop, volume);
+    _unplayable.erase(location);
   } catch (const std::exception& e) {
-    Core::Log::Error("Audio '{}' could not be played: {}", location, e.what());
+    ReportUnplayable(location, e.what());
   }
+}
+
+void AudioModule::ReportUnplayable(const std::string& location, const std::string& reason) {
+  // Once per clip: a click sound missing from a broken package would log on every tap.
+  if (_unplayable.insert(location).second)
+    Core::Log::Warning("Audio '{}' could not be played: {}", location, reason);
 }
 
 Async::Task<void> AudioModule::PlayAsync(AudioType type, std::string location, bool loop, float volume, bool inPool) {
@@ -66,9 +73,10 @@ Async::Task<void> AudioModule::PlayAsync(AudioType type, std::string location, b
       auto load = ModuleSystem::Get<ResourceModule>().LoadAssetAsync<Engine::AudioClip>(location);
       clip = co_await load;
     } catch (const std::exception& e) {
-      Core::Log::Error("Audio '{}' could not be played: {}", location, e.what());
+      ReportUnplayable(location, e.what());
       co_return;
     }
+    _unplayable.erase(location);
     if (inPool && clip && !clip->IsSilent()) _pool[location] = clip;
   }
   if (stops != _stopCount[static_cast<int>(type)]) co_return;

@@ -7,7 +7,7 @@
 //   audio.Stop(Framework::AudioType::Sound, false);                   // at once
 //
 // Clips are loaded by location through the resource module. A clip that cannot be had
-// logs an Error and plays nothing; Play never throws. The three channels' enabled flags
+// plays nothing and logs a Warning, once until it loads again; Play never throws. The three channels' enabled flags
 // and volumes are the device's (see Engine/Audio/AudioDevice.h): a change applies at
 // once to what is playing, and a disabled channel is muted.
 #pragma once
@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Engine {
@@ -68,9 +69,11 @@ class AudioModule final : public Module {
   std::shared_ptr<Engine::AudioClip> LoadClip(const std::string& location, bool inPool);
   void PlayClip(AudioType type, std::shared_ptr<Engine::AudioClip> clip, bool loop, float volume);
   Async::Task<void> PlayAsync(AudioType type, std::string location, bool loop, float volume, bool inPool);
+  void ReportUnplayable(const std::string& location, const std::string& reason);
 
   std::map<std::string, std::shared_ptr<Engine::AudioClip>> _pool;
   uint64_t _stopCount[3] = {0, 0, 0};  // bumped by Stop, so a pending async play knows
+  std::set<std::string> _unplayable;   // reported already
 };
 
 }  // namespace Framework

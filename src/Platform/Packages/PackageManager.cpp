@@ -232,6 +232,16 @@ PackageOperation PackageManager::Open(PlayMode mode) {
     _state->SetActive(nullptr);
     return {true, ""};
   }
+  if (!_options.PublicKeyFile.empty()) {
+    // Read again at every opening, so a key file put right is used by the next try.
+    try {
+      _options.PublicKey = ReadPublicKeyFile(_options.PublicKeyFile);
+    } catch (const std::exception& e) {
+      _options.PublicKey.clear();  // nothing verifies without the key that was asked for
+      _state->SetActive(nullptr);
+      return {false, std::string("The package public key is not usable: ") + e.what()};
+    }
+  }
 
   // The built-in package: the offline mode's only version, the others' first.
   std::string builtInError;

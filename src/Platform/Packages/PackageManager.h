@@ -39,6 +39,9 @@ struct PackageManagerOptions {
   std::string CacheDirectory;    // "" → DefaultCacheDirectory(PackageName)
   std::string ServerUrl;         // host and web modes: the package directory's URL
   std::string PublicKey;         // 32 raw bytes; manifests must be signed by its secret key
+  // When set, PublicKey is read from this file (64 hex digits) at every Open, which fails
+  // with the reason when the file cannot be read or holds no key.
+  std::string PublicKeyFile;
   bool AllowInsecureHttp = false;
   // A bundle transfer under 1 byte/s for this long is cut and tried again.
   int StallTimeoutSeconds = 30;
