@@ -156,6 +156,32 @@ TEST_F(LeaderboardService, AReplayCountsOnlyForTheAccountThatPlayedItAndOnlyOnce
   EXPECT_EQ(top[0]["unionId"], a.UnionId);
 }
 
+// Equal rooms from distinct runs: the earlier player ranks first. Each player plays the
+// bot's run under their own account, its last frame (after the last landing) a
+// microsecond or two longer than the one before: new inputs, the same rooms.
+TEST_F(LeaderboardService, TheTieGoesToWhoeverReachedTheScoreFirst) {
+  std::vector<Guest> guests = {SignIn(kSecretA, "Ann"), SignIn(kSecretB, "Bo"), SignIn(kSecretC, "Cy")};
+  int32_t rooms = 0;
+  for (size_t i = 0; i < guests.size(); ++i) {
+    GameLogic::Replay run = Recorded(guests[i].UnionId);
+    ASSERT_GT(run.Rooms, 0);
+    if (i == 0) rooms = run.Rooms;
+    ASSERT_EQ(run.Rooms, rooms);
+    run.Frames.back().Delta += static_cast<double>(i) * 1e-6;
+    auto sent = Submit(guests[i], run.Rooms, run);
+    ASSERT_TRUE(sent && sent->status == 202) << (sent ? sent->body : "");
+    ASSERT_TRUE(Decided(guests[i])) << Log();
+    ASSERT_EQ(Me(guests[i])["score"], rooms) << Log();
+  }
+  json top = Top();
+  ASSERT_EQ(top.size(), guests.size());
+  for (size_t i = 0; i < guests.size(); ++i) {
+    EXPECT_EQ(top[i]["unionId"], guests[i].UnionId) << "place " << i + 1;
+    EXPECT_EQ(top[i]["score"], rooms);
+    EXPECT_EQ(Me(guests[i])["rank"], static_cast<int>(i) + 1);
+  }
+}
+
 TEST_F(LeaderboardService, WritesAreAuthenticatedRateLimitedAndBounded) {
   _server.StopService();
   StartService({"--submit-per-minute", "6", "--workers", "0"});

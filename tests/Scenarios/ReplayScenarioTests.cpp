@@ -86,7 +86,9 @@ TEST(ReplayScenario, RunsAtAnyFrameTimeVerify) {
     ASSERT_FALSE(r.Landings.empty()) << c.Name;
     Testing::ProgramResult got = Verify(WriteReplay(dir, "run.tsr", r));
     EXPECT_EQ(got.ExitCode, 0) << c.Name << " seed " << c.Seed << ": " << got.Out;
-    if (got.ExitCode == 0) EXPECT_EQ(nlohmann::json::parse(got.Out)["rooms"], r.Rooms) << c.Name;
+    if (got.ExitCode == 0) {
+      EXPECT_EQ(nlohmann::json::parse(got.Out)["rooms"], r.Rooms) << c.Name;
+    }
   }
 }
 
