@@ -119,6 +119,11 @@ TEST_F(LeaderboardService, AReplayCountsOnlyForTheAccountThatPlayedItAndOnlyOnce
   const auto& run = Recorded(a.UnionId);
   ASSERT_EQ(run.Account, a.UnionId);
   ASSERT_EQ(Submit(a, run.Rooms, run)->status, 202);
+  // A's resend (the outbox's) at once, while the verifier child is still starting: the same
+  // submission, pending.
+  auto resent = Submit(a, run.Rooms, run);
+  ASSERT_EQ(resent->status, 202) << resent->body;
+  EXPECT_EQ(json::parse(resent->body)["resent"], true);
 
   // The very file, sent by B: it names A.
   auto copied = Submit(b, run.Rooms, run);
@@ -132,10 +137,7 @@ TEST_F(LeaderboardService, AReplayCountsOnlyForTheAccountThatPlayedItAndOnlyOnce
   EXPECT_EQ(again->status, 409) << again->body;
   EXPECT_NE(again->body.find("replay already submitted by another player"), std::string::npos) << again->body;
 
-  // A's resend (the outbox's) is the same submission, pending and then verified, counted once.
-  auto resent = Submit(a, run.Rooms, run);
-  ASSERT_EQ(resent->status, 202) << resent->body;
-  EXPECT_EQ(json::parse(resent->body)["resent"], true);
+  // Once verified, a resend is answered as verified, counted once.
   ASSERT_TRUE(Decided(a)) << Log();
   auto late = Submit(a, run.Rooms, run);
   ASSERT_EQ(late->status, 200) << late->body;

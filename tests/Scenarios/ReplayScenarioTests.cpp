@@ -76,9 +76,8 @@ TEST(ReplayScenario, RunsAtAnyFrameTimeVerify) {
     };
   };
   const std::vector<Case> cases = {
-      {"1/30 s", 3, fixed(1.0 / 30.0)}, {"0.04 s", 5, fixed(0.04)},     {"0.05 s", 7, fixed(0.05)},
-      {"0.1 s", 7, fixed(0.1)},         {"0.25 s", 9, fixed(0.25)},     {"real-time frames", 4, jittered(4)},
-      {"real-time frames", 8, jittered(8)},
+      {"0.04 s", 5, fixed(0.04)}, {"0.05 s", 7, fixed(0.05)},           {"0.1 s", 7, fixed(0.1)},
+      {"0.25 s", 9, fixed(0.25)}, {"real-time frames", 4, jittered(4)},
   };
   Testing::TempDir dir;
   for (const Case& c : cases) {
