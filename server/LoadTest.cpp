@@ -1,9 +1,13 @@
 // towerstack-leaderboard-load: a bounded load on a running service. Signs in N guest
 // accounts, then submits scores (with a replay) from several threads for at most R
 // requests or S seconds while another thread reads the top 10; prints submissions per
-// second and the top-10 latency percentiles as JSON. The service should run with its
+// second and the top-10 latency percentiles as JSON. Each submission carries the recorded
+// replay named for its account, its last frame a few microseconds longer: inputs of its
+// own, so the service takes every one as a new submission (202) rather than refusing a
+// replay of another account or answering a resend. The service should run with its
 // rate limits off (--submit-per-minute 0 --signin-per-minute 0 --read-per-minute 0).
 #include "ClientRequests.h"
+#include "GameLogic/Replay/Replay.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -54,10 +58,20 @@ int main(int argc, char** argv) {
     std::cerr << "towerstack-leaderboard-load: --replay FILE is needed\n";
     return 2;
   }
-  const std::string replay(std::istreambuf_iterator<char>(in), {});
+  GameLogic::Replay recorded;
+  try {
+    recorded = GameLogic::DecodeReplay(std::string(std::istreambuf_iterator<char>(in), {}));
+  } catch (const std::exception& e) {
+    std::cerr << "towerstack-leaderboard-load: " << replayFile << ": " << e.what() << "\n";
+    return 2;
+  }
+  if (recorded.Frames.empty()) {
+    std::cerr << "towerstack-leaderboard-load: " << replayFile << " has no frames\n";
+    return 2;
+  }
 
   // Guests, signed in from the worker threads.
-  std::vector<std::string> tokens(static_cast<size_t>(accounts));
+  std::vector<std::string> tokens(static_cast<size_t>(accounts)), unionIds(tokens.size());
   std::atomic<int> next{0};
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t)
@@ -68,13 +82,33 @@ int main(int argc, char** argv) {
         auto r = c.Post(Leaderboard::kGuestPath,
                         Leaderboard::GuestSignUpBody(Leaderboard::MakeDeviceSecret(rng), "load" + std::to_string(i)),
                         "application/json");
-        if (auto guest = r ? Leaderboard::ReadGuestAnswer(r->status, r->body) : std::nullopt)
+        if (auto guest = r ? Leaderboard::ReadGuestAnswer(r->status, r->body) : std::nullopt) {
           tokens[static_cast<size_t>(i)] = guest->Token;
+          unionIds[static_cast<size_t>(i)] = guest->UnionId;
+        }
       }
     });
   for (auto& th : pool) th.join();
   pool.clear();
   const size_t signedIn = static_cast<size_t>(std::count_if(tokens.begin(), tokens.end(), [](auto& s) { return !s.empty(); }));
+  if (signedIn == 0) {
+    std::cerr << "towerstack-leaderboard-load: no guest could sign in\n";
+    return 1;
+  }
+
+  // Every request's body, made before the clock starts (request i goes from account i mod N).
+  std::vector<std::string> bodies(static_cast<size_t>(maxRequests));
+  next = 0;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (int i; (i = next++) < maxRequests;) {
+        GameLogic::Replay r = GameLogic::ReplayForAccount(recorded, unionIds[static_cast<size_t>(i) % unionIds.size()]);
+        r.Frames.back().Delta += (i + 1) * 1e-6;
+        bodies[static_cast<size_t>(i)] = Leaderboard::ScoreBody(score, GameLogic::EncodeReplay(r));
+      }
+    });
+  for (auto& th : pool) th.join();
+  pool.clear();
 
   std::atomic<int> sent{0}, accepted{0}, refused{0};
   std::atomic<bool> done{false};
@@ -83,11 +117,10 @@ int main(int argc, char** argv) {
   for (int t = 0; t < threads; ++t)
     pool.emplace_back([&] {
       httplib::Client c(host, port);
-      const std::string body = Leaderboard::ScoreBody(score, replay);
       for (int i; Clock::now() < deadline && (i = sent++) < maxRequests;) {
         const std::string& token = tokens[static_cast<size_t>(i) % tokens.size()];
-        auto r = c.Post(Leaderboard::ScoresPath(board).c_str(), {{"Authorization", "Bearer " + token}}, body,
-                        "application/json");
+        auto r = c.Post(Leaderboard::ScoresPath(board).c_str(), {{"Authorization", "Bearer " + token}},
+                        bodies[static_cast<size_t>(i)], "application/json");
         (r && r->status == 202 ? accepted : refused)++;
       }
     });

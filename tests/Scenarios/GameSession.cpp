@@ -16,8 +16,8 @@ StoreSdk::ConfigOverrides GameSession::QuickStore() {
   return o;
 }
 
-GameSession::GameSession(std::string dataDir, bool openWindow, std::string assetsDir) {
-  _app = std::make_unique<TestApp>(1.0 / 60.0, std::move(dataDir));
+GameSession::GameSession(std::string dataDir, bool openWindow, std::string assetsDir, std::function<double()> deltas) {
+  _app = std::make_unique<TestApp>(1.0 / 60.0, std::move(dataDir), std::move(deltas));
   StoreSdk::Sdk::SetLaunchOverrides(QuickStore());
   App::Options options;
   options.Headless = true;

@@ -18,7 +18,9 @@ class GameSession {
  public:
   // `dataDir` empty: a fresh player; the same folder again: a second launch. `assetsDir`
   // empty: the repository's Assets/.
-  explicit GameSession(std::string dataDir = "", bool openWindow = false, std::string assetsDir = "");
+  // `deltas`, when set, gives every frame's delta (varying frame times) instead of 1/60 s.
+  explicit GameSession(std::string dataDir = "", bool openWindow = false, std::string assetsDir = "",
+                       std::function<double()> deltas = {});
   ~GameSession();
 
   TestApp& App() { return *_app; }

@@ -119,6 +119,11 @@ TEST_F(LeaderboardService, AReplayCountsOnlyForTheAccountThatPlayedItAndOnlyOnce
   const auto& run = Recorded(a.UnionId);
   ASSERT_EQ(run.Account, a.UnionId);
   ASSERT_EQ(Submit(a, run.Rooms, run)->status, 202);
+  // A's resend (the outbox's) at once, while the verifier child is still starting: the same
+  // submission, pending.
+  auto resent = Submit(a, run.Rooms, run);
+  ASSERT_EQ(resent->status, 202) << resent->body;
+  EXPECT_EQ(json::parse(resent->body)["resent"], true);
 
   // The very file, sent by B: it names A.
   auto copied = Submit(b, run.Rooms, run);
@@ -132,10 +137,7 @@ TEST_F(LeaderboardService, AReplayCountsOnlyForTheAccountThatPlayedItAndOnlyOnce
   EXPECT_EQ(again->status, 409) << again->body;
   EXPECT_NE(again->body.find("replay already submitted by another player"), std::string::npos) << again->body;
 
-  // A's resend (the outbox's) is the same submission, pending and then verified, counted once.
-  auto resent = Submit(a, run.Rooms, run);
-  ASSERT_EQ(resent->status, 202) << resent->body;
-  EXPECT_EQ(json::parse(resent->body)["resent"], true);
+  // Once verified, a resend is answered as verified, counted once.
   ASSERT_TRUE(Decided(a)) << Log();
   auto late = Submit(a, run.Rooms, run);
   ASSERT_EQ(late->status, 200) << late->body;
@@ -154,6 +156,32 @@ TEST_F(LeaderboardService, AReplayCountsOnlyForTheAccountThatPlayedItAndOnlyOnce
   json top = Top();
   ASSERT_EQ(top.size(), 1u);
   EXPECT_EQ(top[0]["unionId"], a.UnionId);
+}
+
+// Equal rooms from distinct runs: the earlier player ranks first. Each player plays the
+// bot's run under their own account, its last frame (after the last landing) a
+// microsecond or two longer than the one before: new inputs, the same rooms.
+TEST_F(LeaderboardService, TheTieGoesToWhoeverReachedTheScoreFirst) {
+  std::vector<Guest> guests = {SignIn(kSecretA, "Ann"), SignIn(kSecretB, "Bo"), SignIn(kSecretC, "Cy")};
+  int32_t rooms = 0;
+  for (size_t i = 0; i < guests.size(); ++i) {
+    GameLogic::Replay run = Recorded(guests[i].UnionId);
+    ASSERT_GT(run.Rooms, 0);
+    if (i == 0) rooms = run.Rooms;
+    ASSERT_EQ(run.Rooms, rooms);
+    run.Frames.back().Delta += static_cast<double>(i) * 1e-6;
+    auto sent = Submit(guests[i], run.Rooms, run);
+    ASSERT_TRUE(sent && sent->status == 202) << (sent ? sent->body : "");
+    ASSERT_TRUE(Decided(guests[i])) << Log();
+    ASSERT_EQ(Me(guests[i])["score"], rooms) << Log();
+  }
+  json top = Top();
+  ASSERT_EQ(top.size(), guests.size());
+  for (size_t i = 0; i < guests.size(); ++i) {
+    EXPECT_EQ(top[i]["unionId"], guests[i].UnionId) << "place " << i + 1;
+    EXPECT_EQ(top[i]["score"], rooms);
+    EXPECT_EQ(Me(guests[i])["rank"], static_cast<int>(i) + 1);
+  }
 }
 
 TEST_F(LeaderboardService, WritesAreAuthenticatedRateLimitedAndBounded) {

@@ -1,5 +1,6 @@
 // A run played by the bot from the start of a fresh session, as the game recorded it,
-// under `account` (a union id; empty: nobody signed in).
+// under `account` (a union id; empty: nobody signed in), with frames of 1/60 s or, when
+// `deltas` is set, the frame times it gives from the first frame of the session on.
 #pragma once
 
 #include "App/Autoplay.h"
@@ -11,8 +12,9 @@
 
 namespace Testing {
 
-inline GameLogic::Replay RecordRun(uint64_t seed, float skill = 0.55f, const std::string& account = "") {
-  GameSession session;
+inline GameLogic::Replay RecordRun(uint64_t seed, float skill = 0.55f, const std::string& account = "",
+                                   std::function<double()> deltas = {}) {
+  GameSession session("", false, "", std::move(deltas));
   auto& signedIn = GameLogic::PlatformSdkMgr::UserInfo;
   signedIn.reset();
   if (!account.empty()) signedIn = StoreSdk::Account{.UnionId = account};

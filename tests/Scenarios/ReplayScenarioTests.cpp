@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -56,6 +58,37 @@ TEST(ReplayScenario, VerifyingTwiceGivesTheRecordedResultBothTimes) {
   EXPECT_EQ(j["rooms"], Recorded().Rooms);
   EXPECT_EQ(j["account"], kAccount);
   EXPECT_EQ(j["maxCombo"], Recorded().MaxCombo);
+}
+
+// Whatever the frame times were, before the run as well as in it (the verifier loads the
+// game at frames of its own), the replay verifies to its rooms. Long frames are the ones
+// a slow machine gives; the jittered ones are real-time frames, some over the 0.1 s clamp.
+TEST(ReplayScenario, RunsAtAnyFrameTimeVerify) {
+  struct Case {
+    const char* Name;
+    uint64_t Seed;
+    std::function<double()> Deltas;
+  };
+  auto fixed = [](double d) { return [d] { return d; }; };
+  auto jittered = [](uint32_t seed) {
+    return [gen = std::mt19937(seed)]() mutable {
+      return std::round(std::uniform_real_distribution<double>(0.004, 0.14)(gen) * 1e6) / 1e6;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"0.04 s", 5, fixed(0.04)}, {"0.05 s", 7, fixed(0.05)},           {"0.1 s", 7, fixed(0.1)},
+      {"0.25 s", 9, fixed(0.25)}, {"real-time frames", 4, jittered(4)},
+  };
+  Testing::TempDir dir;
+  for (const Case& c : cases) {
+    Replay r = RecordRun(c.Seed, 0.3f, kAccount, c.Deltas);
+    ASSERT_FALSE(r.Landings.empty()) << c.Name;
+    Testing::ProgramResult got = Verify(WriteReplay(dir, "run.tsr", r));
+    EXPECT_EQ(got.ExitCode, 0) << c.Name << " seed " << c.Seed << ": " << got.Out;
+    if (got.ExitCode == 0) {
+      EXPECT_EQ(nlohmann::json::parse(got.Out)["rooms"], r.Rooms) << c.Name;
+    }
+  }
 }
 
 TEST(ReplayScenario, TamperedReplaysAreRejectedAndOtherBuildsRefused) {

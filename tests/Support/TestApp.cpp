@@ -44,9 +44,11 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(_path, ec);
 }
 
-TestApp::TestApp(double fixedDeltaTime, std::string dataDir) : _dataDir(dataDir.empty() ? _data.Path() : dataDir) {
+TestApp::TestApp(double fixedDeltaTime, std::string dataDir, std::function<double()> deltas)
+    : _dataDir(dataDir.empty() ? _data.Path() : dataDir) {
   Engine::ApplicationOptions options;
   options.FixedDeltaTime = fixedDeltaTime;
+  options.DeltaSource = std::move(deltas);
   options.DataDirectory = _dataDir;
   // Each test starts with the settings store of its data folder (empty for a fresh one).
   Core::StoredSettings::Shared().Open(_dataDir + "/settings.db");

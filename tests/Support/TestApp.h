@@ -48,7 +48,8 @@ class TestApp {
  public:
   // With `dataDir` the application uses that folder (a second launch of the same player);
   // otherwise a fresh temporary one.
-  explicit TestApp(double fixedDeltaTime = 1.0 / 60.0, std::string dataDir = "");
+  // `deltas`, when set, gives every frame's delta instead (varying frame times).
+  explicit TestApp(double fixedDeltaTime = 1.0 / 60.0, std::string dataDir = "", std::function<double()> deltas = {});
   ~TestApp();
 
   Engine::Application& App() { return *_app; }

@@ -98,11 +98,11 @@ Async::Task<void> BuildTowerSystem::LoadRoomSteps(int32_t maxHomeLimit) {
     _historicalHomeCount = entry && entry->Score ? static_cast<int32_t>(*entry->Score) : 0;
   });
 
+  // The replay starts when the scene is in place, before its first frame.
+  RunRecorder::Current().RunSceneRequested("BuildTower", _maxHomeLimit);
   auto load = GameModule::Scene()->LoadScene("BuildTower", Framework::LoadSceneMode::Single, false, 100, true);
   co_await std::move(load);
   co_await Async::NextFrame();
-  // From here on the run is reproducible: its replay starts now.
-  RunRecorder::Current().RunStarted(_maxHomeLimit);
 
   Audio().StopAll(true);
   Audio().Play(Framework::AudioType::Music, "music_building", true, 0.6f);

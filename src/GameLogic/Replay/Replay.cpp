@@ -2,6 +2,10 @@
 
 #include <zstd.h>
 
+#ifndef TOWERSTACK_VERSION
+#error "built only as ts_replay, which names the build"
+#endif
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -158,19 +162,29 @@ uint64_t SplitMix(uint64_t x) {
 
 std::string ReplayBuild() {
   // run-logic is raised whenever the same inputs would give another run (2: the sway turns
-  // rooms about their seats, which moves their colliders).
-#ifdef TOWERSTACK_VERSION
-  return "towerstack " TOWERSTACK_VERSION " run-logic 2";
-#else
-  return "towerstack run-logic 2";
-#endif
+  // rooms about their seats, which moves their colliders; 3: the run starts when its scene
+  // is in place, two frames earlier).
+  return "towerstack " TOWERSTACK_VERSION " run-logic 3";
 }
 
-uint64_t RunSeed(const Replay& r) {
-  // FNV-1a over the account, then mixed: any change of either gives another stream.
+namespace {
+uint64_t AccountMix(const std::string& account) {
+  // FNV-1a over the account, then mixed.
   uint64_t h = 0xCBF29CE484222325ull;
-  for (unsigned char c : r.Account) h = (h ^ c) * 0x100000001B3ull;
-  return SplitMix(r.Seed ^ SplitMix(h));
+  for (unsigned char c : account) h = (h ^ c) * 0x100000001B3ull;
+  return SplitMix(h);
+}
+}  // namespace
+
+uint64_t RunSeed(const Replay& r) {
+  // Any change of the seed or the account gives another stream.
+  return SplitMix(r.Seed ^ AccountMix(r.Account));
+}
+
+Replay ReplayForAccount(Replay r, std::string account) {
+  r.Seed ^= AccountMix(r.Account) ^ AccountMix(account);
+  r.Account = std::move(account);
+  return r;
 }
 
 std::string ReplayInputs(const Replay& r) {

@@ -78,6 +78,11 @@ constexpr size_t kMaxReplayAccount = 64;
 
 // The seed the run's random stream starts from: the replay's seed mixed with its account.
 uint64_t RunSeed(const Replay& replay);
+// `replay` named for `account`, its seed changed so that the run's random stream is the same:
+// the same run under another account, with the same inputs. For load tools and tests: the
+// account binding is a seed mix, not a signature, so this is what a copier can do too (the
+// service refuses the same inputs from a second account).
+Replay ReplayForAccount(Replay replay, std::string account);
 // The player's inputs alone, canonically encoded: the frames' deltas and time scales and
 // the drop frames, nothing of the account, the seed or the outcome. Equal bytes are the
 // same inputs (the service fingerprints them).

@@ -6,7 +6,9 @@
 #include "Platform/Core/Random.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Physics/PhysicsWorld.h"
+#include "Platform/Engine/SceneObject.h"
 #include "Platform/Engine/Time.h"
+#include "Platform/Engine/World.h"
 #include "Platform/Framework/GameEvent.h"
 
 #include <fmt/format.h>
@@ -24,12 +26,15 @@ RunRecorder::RunRecorder() {
   // Before anything of the frame can end the run; drops after the UI's own dispatch.
   _earlyHook = app.AddHook(Engine::FramePhase::UIPointer, [this] { CaptureFrame(); }, -1000);
   _lateHook = app.AddHook(Engine::FramePhase::UIPointer, [this] { OnFramePointer(); }, 1000);
+  // Scene loads apply in the world's end of frame, just before this phase's hooks.
+  _endHook = app.AddHook(Engine::FramePhase::EndOfFrame, [this] { OnEndOfFrame(); }, -1000);
 }
 
 RunRecorder::~RunRecorder() {
   if (auto* app = Engine::Application::TryCurrent()) {
     app->RemoveHook(_earlyHook);
     app->RemoveHook(_lateHook);
+    app->RemoveHook(_endHook);
   }
 }
 
@@ -41,6 +46,27 @@ RunRecorder* RunRecorder::TryCurrent() {
 }
 
 uint32_t RunRecorder::FrameIndex() const { return static_cast<uint32_t>(Engine::Time::FrameCount() - _startFrame); }
+
+void RunRecorder::RunSceneRequested(std::string scene, int32_t maxHomeLimit) {
+  _awaitedScene = std::move(scene);
+  _awaitedLimit = maxHomeLimit;
+  _previousScene.Reset();
+  if (auto* world = Engine::World::TryCurrent())
+    for (Engine::Transform* root : world->ActiveScene().Roots())
+      if (root) {
+        _previousScene = Engine::Handle<Engine::SceneObject>(&root->GetSceneObject());
+        break;
+      }
+}
+
+void RunRecorder::OnEndOfFrame() {
+  if (!_awaitedScene) return;
+  auto* world = Engine::World::TryCurrent();
+  // The scene being replaced (maybe of the same name: a run after a run) must be gone.
+  if (!world || world->ActiveScene().Name() != *_awaitedScene || _previousScene.IsAlive()) return;
+  _awaitedScene.reset();
+  RunStarted(_awaitedLimit);
+}
 
 void RunRecorder::RunStarted(int32_t maxHomeLimit) {
   auto& app = Engine::Application::Current();
@@ -139,6 +165,7 @@ void RunRecorder::RunEnded(int32_t rooms, int32_t maxCombo) {
 }
 
 void RunRecorder::RunAbandoned() {
+  _awaitedScene.reset();
   if (_verify) return Reject("the run was torn down before its end");
   _recording.reset();
   _started = false;

@@ -1,8 +1,8 @@
 // Records each run of the build as a Replay, and plays a Replay back to check it.
 //
 // A recording names the account signed in (PlatformSdkMgr::UserInfo) when the run starts.
-// The build run tells it when its tower scene is ready (the start), when a drop takes
-// effect, how each room ended up and when the run is over. Recording, it reseeds the
+// The build run tells it which scene its run loads (the run starts when that scene is in
+// place), when a drop takes effect, how each room ended up and when the run is over. Recording, it reseeds the
 // game's random stream for the run and keeps every frame's delta from the start on.
 // Verifying (towerstack --verify-replay), it restores the recorded clocks and seed at the
 // start, feeds the recorded deltas to the main loop, raises the drops at their frames
@@ -12,11 +12,16 @@
 #pragma once
 
 #include "GameLogic/Replay/Replay.h"
+#include "Platform/Engine/Object.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+namespace Engine {
+class SceneObject;
+}
 
 namespace GameLogic {
 
@@ -41,8 +46,10 @@ class RunRecorder {
   // The recorder, only if the application has one already.
   static RunRecorder* TryCurrent();
 
-  // From the build run.
-  void RunStarted(int32_t maxHomeLimit);
+  // From the build run: it is about to load `scene` for a run. The run starts at the end of
+  // the frame that puts that scene in place, before any of its objects starts or updates, so
+  // nothing the run computes depends on the frames before it (their deltas are not recorded).
+  void RunSceneRequested(std::string scene, int32_t maxHomeLimit);
   void Dropped();
   void Landed(bool landed, float offset, int32_t rooms, int32_t hp, int32_t combo);
   void RunEnded(int32_t rooms, int32_t maxCombo);
@@ -61,6 +68,8 @@ class RunRecorder {
 
  private:
   uint32_t FrameIndex() const;
+  void OnEndOfFrame();
+  void RunStarted(int32_t maxHomeLimit);
   void CaptureFrame();
   void OnFramePointer();
   void Reject(std::string reason);
@@ -68,6 +77,11 @@ class RunRecorder {
 
   uint32_t _earlyHook = 0;
   uint32_t _lateHook = 0;
+  uint32_t _endHook = 0;
+  // The run's scene, until it is in place; and an object of the scene it replaces.
+  std::optional<std::string> _awaitedScene;
+  int32_t _awaitedLimit = 0;
+  Engine::Handle<Engine::SceneObject> _previousScene;
   // Recording.
   std::optional<Replay> _recording;
   std::optional<Replay> _finished;
