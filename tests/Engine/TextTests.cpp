@@ -123,6 +123,39 @@ TEST_F(TextTest, AlignmentAndWordWrap) {
   EXPECT_NEAR((c0 + c1) / 2.0, 100, 3);
 }
 
+// A translation longer than its line is drawn smaller to stay inside the rect (centred);
+// without the option it runs off both edges, and a line that fits keeps its size.
+TEST_F(TextTest, ShrinkToFitKeepsALongLineInsideItsRect) {
+  TextStyle style;
+  style.Size = 30;
+  style.AlignH = TextAlignH::Center;
+  style.AlignV = TextAlignV::Middle;
+  const std::string line = "Click, tap";
+  // 1.4 times too wide: within what halving the size can fit.
+  const float width = std::floor(TextRenderer::Current().Measure(*font, line, style).x / 1.4f);
+  ASSERT_LT(width, kWidth - 20);
+  const Core::Rect rect{10, 80, width, 40};
+  const int right = 10 + static_cast<int>(width);
+  auto outside = [&](const RenderImage& image) {
+    return Lit(image, 0, 0, 10, kHeight) + Lit(image, right, 0, kWidth, kHeight);
+  };
+  auto draw = [&](const std::string& text, const TextStyle& s) {
+    return Draw([&](RenderContext& ctx) { ctx.DrawText(font.get(), text, rect, s); });
+  };
+  EXPECT_GT(outside(draw(line, style)), 0);
+
+  TextStyle fit = style;
+  fit.ShrinkToFit = true;
+  RenderImage shrunk = draw(line, fit);
+  EXPECT_EQ(outside(shrunk), 0);
+  EXPECT_GT(Lit(shrunk, 10, 80, right, 120), 100);
+  RenderImage fitting = draw("Space", fit), plain = draw("Space", style);
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differing += !(fitting.AtScreen(x, y) == plain.AtScreen(x, y));
+  EXPECT_EQ(differing, 0) << "a line that fits is drawn as it was";
+}
+
 TEST_F(TextTest, RedrawingLabelsRasterisesNothingNew) {
   auto& text = TextRenderer::Current();
   TextStyle style;

@@ -118,6 +118,7 @@ void Text::Populate(DrawList& list, Canvas& root) {
   t.Alignment = Alignment;
   t.Wrap = Wrap;
   t.RichText = RichText;
+  t.ShrinkToFit = Localized;
   if (OutlineWidth > 0) {
     // Eight shifted copies in the outline colour under the text.
     const float d = std::max(1.0f, OutlineWidth * root.ScaleFactor());

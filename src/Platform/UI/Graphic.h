@@ -48,6 +48,7 @@ struct DrawText {
   TextAnchor Alignment = TextAnchor::UpperLeft;
   bool Wrap = false;
   bool RichText = true;
+  bool ShrinkToFit = false;
 };
 
 struct DrawItem {
@@ -120,7 +121,8 @@ class Text final : public Graphic {
   TextAnchor Alignment = TextAnchor::MiddleCenter;
   bool Wrap = false;
   bool RichText = true;
-  // False for texts that are data, not wording (a player's name, a score).
+  // False for texts that are data, not wording (a player's name, a score). Wording that
+  // does not fit its line is drawn smaller.
   bool Localized = true;
   // An outline drawn around the glyphs (canvas units; 0 for none), for numbers that must
   // read over any sky. JSON "outlineWidth", "outlineColor".

@@ -285,6 +285,7 @@ Engine::TextStyle StyleOf(const DrawText& t) {
   s.Color = t.Color;
   s.Wrap = t.Wrap;
   s.RichText = t.RichText;
+  s.ShrinkToFit = t.ShrinkToFit;
   int a = static_cast<int>(t.Alignment);
   s.AlignH = a % 3 == 0 ? Engine::TextAlignH::Left : a % 3 == 1 ? Engine::TextAlignH::Center : Engine::TextAlignH::Right;
   s.AlignV = a / 3 == 0 ? Engine::TextAlignV::Top : a / 3 == 1 ? Engine::TextAlignV::Middle : Engine::TextAlignV::Bottom;

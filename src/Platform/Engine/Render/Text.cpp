@@ -382,9 +382,26 @@ Core::Vector2 TextRenderer::Measure(Font& font, std::string_view text, const Tex
   return {w, h};
 }
 
+void TextRenderer::FitWidth(Font& font, std::string_view text, const TextStyle& style, float width) {
+  auto widest = [this] {
+    float w = 0;
+    for (const Line& line : _scratch.Lines) w = std::max(w, line.Width);
+    return w;
+  };
+  const int smallest = std::max(1, style.Size / 2);
+  TextStyle fitted = style;
+  for (float w = widest(); w > width + 0.5f && fitted.Size > smallest; w = widest()) {
+    // Glyph widths do not scale exactly with the size, so step down until it fits.
+    const int guess = static_cast<int>(std::floor(static_cast<float>(fitted.Size) * width / w));
+    fitted.Size = std::max(smallest, std::min(fitted.Size - 1, guess));
+    BuildLayout(font, text, fitted, width, _scratch);
+  }
+}
+
 void TextRenderer::Draw(RenderContext& context, Font& font, std::string_view text, Core::Rect rect,
                         const TextStyle& style) {
   BuildLayout(font, text, style, rect.width, _scratch);
+  if (style.ShrinkToFit && !style.Wrap && rect.width > 0) FitWidth(font, text, style, rect.width);
   const Layout& layout = _scratch;
   if (layout.Lines.empty()) return;
   float total = static_cast<float>(layout.Lines.size() - 1) * layout.LineHeight + static_cast<float>(layout.FontHeight);

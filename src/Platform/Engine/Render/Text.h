@@ -40,6 +40,9 @@ struct TextStyle {
   bool Wrap = false;
   bool RichText = true;  // "<color=…>" tags; off draws them as text
   float LineSpacing = 1.0f;
+  // Unwrapped lines wider than the rect are drawn smaller to fit, down to half the size
+  // (a translation is often longer than the wording the layout was made for).
+  bool ShrinkToFit = false;
 };
 
 class Font {
@@ -152,6 +155,8 @@ class TextRenderer {
   const Glyph* GetGlyph(Font& font, int size, char32_t ch);
   bool Pack(int w, int h, int& page, int& x, int& y);
   void BuildLayout(Font& font, std::string_view utf8, const TextStyle& style, float maxWidth, Layout& out);
+  // Rebuilds _scratch (laid out for `style`) smaller until its widest line fits `width`.
+  void FitWidth(Font& font, std::string_view utf8, const TextStyle& style, float width);
 
   std::unordered_map<uint64_t, Glyph> _glyphs;
   std::vector<Page> _pages;
