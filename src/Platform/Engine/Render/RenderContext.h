@@ -97,6 +97,9 @@ class RenderContext {
                   SDL_Color fogAdd);
   void FillSdlRect(const SDL_FRect& rect, SDL_Color color);
   bool BlendFillDirect(const SDL_FRect& rect, SDL_Color color);
+  // Straight into the window's software target; false when the draw must go to SDL.
+  SDL_Surface* DirectTarget(SDL_Rect& rect);
+  bool BlendCopyDirect(SDL_Texture* texture, const SDL_Rect* from, SDL_Rect to, SDL_Color modulation);
   void SubmitClipped(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices, int indexCount);
 
   SDL_Renderer* _renderer;

@@ -1,0 +1,133 @@
+#include "Platform/Engine/Render/SoftwareBlend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Engine::SoftwareBlend {
+
+namespace {
+
+inline uint32_t Div255(uint32_t x) { return x / 255; }
+
+// SDL's per-pixel alpha blitter without modulation: (s * a >> 8) + (d * (255 - a) >> 8),
+// alpha (255 * a >> 8) + (dA * (255 - a) >> 8); a = 0 leaves the pixel, a = 255 copies.
+inline uint32_t PixelAlpha(uint32_t s, uint32_t d) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const uint32_t na = 255 - a;
+  auto ch = [&](int shift, uint32_t sv) { return ((sv * a) >> 8) + ((((d >> shift) & 255) * na) >> 8); };
+  return ch(24, 255) << 24 | ch(16, (s >> 16) & 255) << 16 | ch(8, (s >> 8) & 255) << 8 | ch(0, s & 255);
+}
+
+// SDL's modulate-blend blitter: the colour and alpha modulations (each only when not
+// 255; multiplying by 255 / 255 changes nothing anyway), the source premultiplied when
+// not opaque, then s + d * (255 - sA) / 255.
+inline uint32_t Modulated(uint32_t s, uint32_t d, SDL_Color m) {
+  uint32_t sr = Div255(((s >> 16) & 255) * m.r), sg = Div255(((s >> 8) & 255) * m.g), sb = Div255((s & 255) * m.b),
+           sa = Div255((s >> 24) * m.a);
+  sr = Div255(sr * sa), sg = Div255(sg * sa), sb = Div255(sb * sa);
+  const uint32_t na = 255 - sa;
+  auto ch = [&](uint32_t sv, int shift) { return sv + Div255(na * ((d >> shift) & 255)); };
+  return ch(sa, 24) << 24 | ch(sr, 16) << 16 | ch(sg, 8) << 8 | ch(sb, 0);
+}
+
+inline uint32_t Filled(uint32_t p, uint32_t na, const uint32_t (&add)[4]) {
+  auto ch = [&](int shift, uint32_t plus) { return Div255(na * ((p >> shift) & 255)) + plus; };
+  return ch(24, add[3]) << 24 | ch(16, add[2]) << 16 | ch(8, add[1]) << 8 | ch(0, add[0]);
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time as 16-bit lanes (B G R A per pixel, two pixels per register).
+// x / 255 exactly for 0 <= x < 65535.
+inline __m128i Div255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+// Each pixel's alpha in all four of its lanes.
+inline __m128i Alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+const __m128i kAlphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+
+inline __m128i PixelAlpha4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128(), x255 = _mm_set1_epi16(255);
+  auto half = [&](__m128i sv, __m128i dv) {
+    const __m128i a = Alphas(sv);
+    const __m128i sm = _mm_srli_epi16(_mm_mullo_epi16(sv, _mm_or_si128(a, kAlphaLanes)), 8);
+    const __m128i dm = _mm_srli_epi16(_mm_mullo_epi16(dv, _mm_xor_si128(a, x255)), 8);
+    return _mm_add_epi16(sm, dm);
+  };
+  __m128i out = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                 half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+  const __m128i a32 = _mm_srli_epi32(s, 24);
+  const __m128i keep = _mm_cmpeq_epi32(a32, _mm_setzero_si128()), copy = _mm_cmpeq_epi32(a32, _mm_set1_epi32(255));
+  out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(keep, copy), out), _mm_and_si128(copy, s));
+  return _mm_or_si128(out, _mm_and_si128(keep, d));
+}
+
+inline __m128i Modulated4(__m128i s, __m128i d, __m128i mod) {
+  const __m128i zero = _mm_setzero_si128(), x255 = _mm_set1_epi16(255);
+  auto half = [&](__m128i sv, __m128i dv) {
+    sv = Div255(_mm_mullo_epi16(sv, mod));
+    const __m128i a = Alphas(sv);
+    // The alpha lane is not premultiplied by itself.
+    sv = Div255(_mm_mullo_epi16(sv, _mm_or_si128(a, kAlphaLanes)));
+    return _mm_add_epi16(sv, Div255(_mm_mullo_epi16(dv, _mm_sub_epi16(x255, a))));
+  };
+  return _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                          half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+}
+
+inline __m128i Filled4(__m128i p, __m128i na, __m128i add) {
+  const __m128i zero = _mm_setzero_si128();
+  auto half = [&](__m128i v) { return _mm_add_epi16(Div255(_mm_mullo_epi16(v, na)), add); };
+  return _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero)), half(_mm_unpackhi_epi8(p, zero)));
+}
+inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+}  // namespace
+
+void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color c) {
+  const uint32_t na = 255u - c.a;
+  const uint32_t add[4] = {Div255(c.b * uint32_t(c.a)), Div255(c.g * uint32_t(c.a)), Div255(c.r * uint32_t(c.a)), c.a};
+#if defined(__SSE2__)
+  const __m128i vna = _mm_set1_epi16(static_cast<short>(na));
+  const __m128i vadd = _mm_set_epi16(short(add[3]), short(add[2]), short(add[1]), short(add[0]), short(add[3]),
+                                     short(add[2]), short(add[1]), short(add[0]));
+#endif
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= width; x += 4) Store(row + x, Filled4(Load(row + x), vna, vadd));
+#endif
+    for (; x < width; ++x) row[x] = Filled(row[x], na, add);
+  }
+}
+
+void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int targetPitch, int width, int height,
+               SDL_Color mod) {
+  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+#if defined(__SSE2__)
+  const __m128i vmod = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+#endif
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* s = source + static_cast<ptrdiff_t>(y) * sourcePitch;
+    uint32_t* d = target + static_cast<ptrdiff_t>(y) * targetPitch;
+    int x = 0;
+    if (plain) {
+#if defined(__SSE2__)
+      for (; x + 4 <= width; x += 4) Store(d + x, PixelAlpha4(Load(s + x), Load(d + x)));
+#endif
+      for (; x < width; ++x) d[x] = PixelAlpha(s[x], d[x]);
+    } else {
+#if defined(__SSE2__)
+      for (; x + 4 <= width; x += 4) Store(d + x, Modulated4(Load(s + x), Load(d + x), vmod));
+#endif
+      for (; x < width; ++x) d[x] = Modulated(s[x], d[x], mod);
+    }
+  }
+}
+
+}  // namespace Engine::SoftwareBlend
