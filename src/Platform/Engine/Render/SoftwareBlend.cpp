@@ -48,6 +48,9 @@ inline __m128i Div255(__m128i x) {
 inline __m128i Alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
 const __m128i kAlphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
 
+// Bits set for the pixels whose alpha is `a` (four bits each).
+inline int AlphaIs(__m128i s, int a) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(a))); }
+
 inline __m128i PixelAlpha4(__m128i s, __m128i d) {
   const __m128i zero = _mm_setzero_si128(), x255 = _mm_set1_epi16(255);
   auto half = [&](__m128i sv, __m128i dv) {
@@ -86,11 +89,103 @@ inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast
 inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same eight pixels at a time where the processor has AVX2 (each 128-bit half of a
+// register works as above). Each returns how many pixels of the row it did.
+#define TS_AVX2 __attribute__((target("avx2")))
+#include <immintrin.h>
+
+TS_AVX2 inline __m256i Div255x8(__m256i x) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+TS_AVX2 inline __m256i Alphas8(__m256i v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+TS_AVX2 inline int AlphaIs8(__m256i s, int a) {
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), _mm256_set1_epi32(a)));
+}
+TS_AVX2 inline __m256i PixelAlphaHalf8(__m256i sv, __m256i dv) {
+  const __m256i lanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+  const __m256i a = Alphas8(sv);
+  const __m256i sm = _mm256_srli_epi16(_mm256_mullo_epi16(sv, _mm256_or_si256(a, lanes)), 8);
+  const __m256i dm = _mm256_srli_epi16(_mm256_mullo_epi16(dv, _mm256_xor_si256(a, _mm256_set1_epi16(255))), 8);
+  return _mm256_add_epi16(sm, dm);
+}
+TS_AVX2 inline __m256i ModulatedHalf8(__m256i sv, __m256i dv, __m256i mod) {
+  const __m256i lanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+  sv = Div255x8(_mm256_mullo_epi16(sv, mod));
+  const __m256i a = Alphas8(sv);
+  sv = Div255x8(_mm256_mullo_epi16(sv, _mm256_or_si256(a, lanes)));
+  return _mm256_add_epi16(sv, Div255x8(_mm256_mullo_epi16(dv, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+TS_AVX2 int PlainRow8(const uint32_t* s, uint32_t* d, int width) {
+  const __m256i zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+    if (AlphaIs8(sv, 0) == -1) continue;
+    if (AlphaIs8(sv, 255) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    __m256i out = _mm256_packus_epi16(PixelAlphaHalf8(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero)),
+                                      PixelAlphaHalf8(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero)));
+    const __m256i a32 = _mm256_srli_epi32(sv, 24);
+    const __m256i keep = _mm256_cmpeq_epi32(a32, zero), copy = _mm256_cmpeq_epi32(a32, _mm256_set1_epi32(255));
+    out = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(keep, copy), out), _mm256_and_si256(copy, sv));
+    out = _mm256_or_si256(out, _mm256_and_si256(keep, dv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), out);
+  }
+  return x;
+}
+
+TS_AVX2 int ModulatedRow8(const uint32_t* s, uint32_t* d, int width, SDL_Color m) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i mod = _mm256_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+    if (AlphaIs8(sv, 0) == -1) continue;
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                        _mm256_packus_epi16(
+                            ModulatedHalf8(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), mod),
+                            ModulatedHalf8(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), mod)));
+  }
+  return x;
+}
+
+TS_AVX2 int FillRow8(uint32_t* row, int width, uint32_t na, const uint32_t (&add)[4]) {
+  const __m256i zero = _mm256_setzero_si256(), vna = _mm256_set1_epi16(static_cast<short>(na));
+  const short b = short(add[0]), g = short(add[1]), r = short(add[2]), a = short(add[3]);
+  const __m256i vadd = _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    const __m256i lo = _mm256_add_epi16(Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), vna)), vadd);
+    const __m256i hi = _mm256_add_epi16(Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), vna)), vadd);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
+  }
+  return x;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+int PlainRow8(const uint32_t*, uint32_t*, int) { return 0; }
+int ModulatedRow8(const uint32_t*, uint32_t*, int, SDL_Color) { return 0; }
+int FillRow8(uint32_t*, int, uint32_t, const uint32_t (&)[4]) { return 0; }
+bool HasAvx2() { return false; }
+#endif
+
 }  // namespace
 
 void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color c) {
   const uint32_t na = 255u - c.a;
   const uint32_t add[4] = {Div255(c.b * uint32_t(c.a)), Div255(c.g * uint32_t(c.a)), Div255(c.r * uint32_t(c.a)), c.a};
+  const bool avx2 = HasAvx2();
 #if defined(__SSE2__)
   const __m128i vna = _mm_set1_epi16(static_cast<short>(na));
   const __m128i vadd = _mm_set_epi16(short(add[3]), short(add[2]), short(add[1]), short(add[0]), short(add[3]),
@@ -98,7 +193,7 @@ void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color c) 
 #endif
   for (int y = 0; y < height; ++y) {
     uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
-    int x = 0;
+    int x = avx2 ? FillRow8(row, width, na, add) : 0;
 #if defined(__SSE2__)
     for (; x + 4 <= width; x += 4) Store(row + x, Filled4(Load(row + x), vna, vadd));
 #endif
@@ -109,6 +204,7 @@ void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color c) 
 void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int targetPitch, int width, int height,
                SDL_Color mod) {
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  const bool avx2 = HasAvx2();
 #if defined(__SSE2__)
   const __m128i vmod = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
 #endif
@@ -117,13 +213,26 @@ void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int ta
     uint32_t* d = target + static_cast<ptrdiff_t>(y) * targetPitch;
     int x = 0;
     if (plain) {
+      if (avx2) x = PlainRow8(s, d, width);
 #if defined(__SSE2__)
-      for (; x + 4 <= width; x += 4) Store(d + x, PixelAlpha4(Load(s + x), Load(d + x)));
+      // Pictures are mostly clear or solid: those runs are skipped or stored as they are.
+      for (; x + 4 <= width; x += 4) {
+        const __m128i sv = Load(s + x);
+        if (AlphaIs(sv, 0) == 0xffff) continue;
+        if (AlphaIs(sv, 255) == 0xffff)
+          Store(d + x, sv);
+        else
+          Store(d + x, PixelAlpha4(sv, Load(d + x)));
+      }
 #endif
       for (; x < width; ++x) d[x] = PixelAlpha(s[x], d[x]);
     } else {
+      if (avx2) x = ModulatedRow8(s, d, width, mod);
 #if defined(__SSE2__)
-      for (; x + 4 <= width; x += 4) Store(d + x, Modulated4(Load(s + x), Load(d + x), vmod));
+      for (; x + 4 <= width; x += 4) {
+        const __m128i sv = Load(s + x);
+        if (AlphaIs(sv, 0) != 0xffff) Store(d + x, Modulated4(sv, Load(d + x), vmod));
+      }
 #endif
       for (; x < width; ++x) d[x] = Modulated(s[x], d[x], mod);
     }
