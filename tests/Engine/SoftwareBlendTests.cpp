@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,19 +51,18 @@ std::vector<uint32_t> Random(std::mt19937& rng) {
   return v;
 }
 
-}  // namespace
-
-TEST(SoftwareBlendTest, CopiesAndFillsComeOutAsSdlDrawsThem) {
+void ExpectSameAsSdl(const std::string& lanes) {
   std::mt19937 rng(7);
   const SDL_Color modulations[] = {{255, 255, 255, 255}, {200, 120, 17, 255}, {255, 255, 255, 144}, {90, 255, 40, 200},
                                    {0, 0, 0, 1}};
   for (int round = 0; round < 4; ++round) {
     const std::vector<uint32_t> dst = Random(rng), src = Random(rng);
     for (const SDL_Color& m : modulations) {
+      const std::string what = lanes + ", colour " + std::to_string(m.r) + " " + std::to_string(m.g) + " " +
+                               std::to_string(m.b) + " " + std::to_string(m.a);
       Canvas sdl;
       sdl.Set(dst);
-      SDL_Texture* t =
-          SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+      SDL_Texture* t = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
       SDL_UpdateTexture(t, nullptr, src.data(), kW * 4);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureColorMod(t, m.r, m.g, m.b);
@@ -71,19 +71,32 @@ TEST(SoftwareBlendTest, CopiesAndFillsComeOutAsSdlDrawsThem) {
       SDL_RenderFlush(sdl.renderer);
       std::vector<uint32_t> ours = dst;
       Engine::SoftwareBlend::BlendCopy(src.data(), kW, ours.data(), kW, kW, kH, m);
-      EXPECT_EQ(ours, sdl.Get()) << "copy, modulation " << int(m.r) << " " << int(m.g) << " " << int(m.b) << " "
-                                 << int(m.a);
+      EXPECT_EQ(ours, sdl.Get()) << "copy, " << what;
       SDL_DestroyTexture(t);
 
-      Canvas fill;
-      fill.Set(dst);
-      SDL_SetRenderDrawBlendMode(fill.renderer, SDL_BLENDMODE_BLEND);
-      SDL_SetRenderDrawColor(fill.renderer, m.r, m.g, m.b, m.a);
-      SDL_RenderFillRect(fill.renderer, nullptr);
-      SDL_RenderFlush(fill.renderer);
-      ours = dst;
-      Engine::SoftwareBlend::BlendFill(ours.data(), kW, kW, kH, m);
-      EXPECT_EQ(ours, fill.Get()) << "fill " << int(m.r) << " " << int(m.g) << " " << int(m.b) << " " << int(m.a);
+      for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+        Canvas fill;
+        fill.Set(dst);
+        SDL_SetRenderDrawBlendMode(fill.renderer, mode);
+        SDL_SetRenderDrawColor(fill.renderer, m.r, m.g, m.b, m.a);
+        SDL_RenderFillRect(fill.renderer, nullptr);
+        SDL_RenderFlush(fill.renderer);
+        ours = dst;
+        if (mode == SDL_BLENDMODE_BLEND)
+          Engine::SoftwareBlend::BlendFill(ours.data(), kW, kW, kH, m);
+        else
+          Engine::SoftwareBlend::Fill(ours.data(), kW, kW, kH, SDL_MapRGBA(fill.surface->format, m.r, m.g, m.b, m.a));
+        EXPECT_EQ(ours, fill.Get()) << (mode == SDL_BLENDMODE_BLEND ? "blended" : "opaque") << " fill, " << what;
+      }
     }
   }
+}
+
+}  // namespace
+
+TEST(SoftwareBlendTest, CopiesAndFillsComeOutAsSdlDrawsThem) {
+  ExpectSameAsSdl("eight lanes where there are");
+  Engine::SoftwareBlend::AllowAvx2(false);
+  ExpectSameAsSdl("four lanes");
+  Engine::SoftwareBlend::AllowAvx2(true);
 }

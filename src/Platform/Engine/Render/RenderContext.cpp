@@ -112,19 +112,38 @@ SDL_Surface* RenderContext::DirectTarget(SDL_Rect& r) {
   return target;
 }
 
-bool RenderContext::BlendFillDirect(const SDL_FRect& rect, SDL_Color c) {
-  // SDL blends a fill pixel by pixel with three multiplications and divisions per channel;
-  // the same sums eight pixels at a time cost a fraction of that.
-  SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.w), static_cast<int>(rect.h)};
+bool RenderContext::FillDirect(const SDL_FRect& rect, SDL_Color c) {
+  // SDL blends a fill pixel by pixel with three multiplications and divisions per channel,
+  // and stores an opaque one past the cache (so what is blended onto it next comes from
+  // memory); the same sums four or eight pixels at a time, and plain stores.
+  // Whole pixels as SDL takes them: truncated, at least one each way.
+  SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
+             std::max(static_cast<int>(rect.h), 1)};
   SDL_Surface* target = DirectTarget(r);
   if (!target) return false;
   if (r.w <= 0 || r.h <= 0) return true;
   SDL_RenderFlush(_renderer);  // what SDL has queued lands first
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  SoftwareBlend::BlendFill(reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + r.y * target->pitch) + r.x,
-                           target->pitch / 4, r.w, r.h, c);
+  auto* first = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + r.y * target->pitch) + r.x;
+  if (c.a == 255)
+    SoftwareBlend::Fill(first, target->pitch / 4, r.w, r.h, SDL_MapRGBA(target->format, c.r, c.g, c.b, c.a));
+  else
+    SoftwareBlend::BlendFill(first, target->pitch / 4, r.w, r.h, c);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   return true;
+}
+
+bool RenderContext::Clear(SDL_Color c) {
+  if (!_copies || _hashing) return false;
+  // A clear ignores the clip, as SDL's does; the clip is left as it was.
+  SDL_Rect clip{};
+  const bool clipped = SDL_RenderIsClipEnabled(_renderer);
+  if (clipped) SDL_RenderGetClipRect(_renderer, &clip);
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  c.a = 255;
+  const bool done = FillDirect({0, 0, static_cast<float>(_width), static_cast<float>(_height)}, c);
+  SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+  return done;
 }
 
 bool RenderContext::BlendCopyDirect(SDL_Texture* texture, const SDL_Rect* from, SDL_Rect to, SDL_Color mod) {
@@ -164,7 +183,7 @@ bool RenderContext::BlendCopyDirect(SDL_Texture* texture, const SDL_Rect* from, 
 
 void RenderContext::FillSdlRect(const SDL_FRect& rect, SDL_Color c) {
   Flush();
-  if (_copies && c.a != 255 && c.a != 0 && BlendFillDirect(rect, c)) {
+  if (_copies && c.a != 0 && FillDirect(rect, c)) {
     ++_drawCalls;
     return;
   }

@@ -1,5 +1,7 @@
 #include "Platform/Engine/Render/SoftwareBlend.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -169,11 +171,13 @@ TS_AVX2 int FillRow8(uint32_t* row, int width, uint32_t na, const uint32_t (&add
   return x;
 }
 
+bool gAvx2Allowed = true;
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && gAvx2Allowed;
 }
 #else
+bool gAvx2Allowed = true;
 int PlainRow8(const uint32_t*, uint32_t*, int) { return 0; }
 int ModulatedRow8(const uint32_t*, uint32_t*, int, SDL_Color) { return 0; }
 int FillRow8(uint32_t*, int, uint32_t, const uint32_t (&)[4]) { return 0; }
@@ -181,6 +185,27 @@ bool HasAvx2() { return false; }
 #endif
 
 }  // namespace
+
+void AllowAvx2(bool allowed) { gAvx2Allowed = allowed; }
+
+void Fill(uint32_t* pixels, int pitch, int width, int height, uint32_t value) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+#endif
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= width; x += 16) {
+      Store(row + x, v);
+      Store(row + x + 4, v);
+      Store(row + x + 8, v);
+      Store(row + x + 12, v);
+    }
+#endif
+    std::fill_n(row + x, width - x, value);
+  }
+}
 
 void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color c) {
   const uint32_t na = 255u - c.a;
@@ -201,41 +226,64 @@ void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color c) 
   }
 }
 
+namespace {
+#if defined(__SSE2__)
+// Pictures are mostly clear or solid: those runs are skipped or stored as they are.
+int PlainRow4(const uint32_t* s, uint32_t* d, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const __m128i sv = Load(s + x);
+    if (AlphaIs(sv, 0) == 0xffff) continue;
+    if (AlphaIs(sv, 255) == 0xffff)
+      Store(d + x, sv);
+    else
+      Store(d + x, PixelAlpha4(sv, Load(d + x)));
+  }
+  return x;
+}
+int ModulatedRow4(const uint32_t* s, uint32_t* d, int width, SDL_Color m) {
+  const __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const __m128i sv = Load(s + x);
+    if (AlphaIs(sv, 0) != 0xffff) Store(d + x, Modulated4(sv, Load(d + x), mod));
+  }
+  return x;
+}
+#else
+int PlainRow4(const uint32_t*, uint32_t*, int) { return 0; }
+int ModulatedRow4(const uint32_t*, uint32_t*, int, SDL_Color) { return 0; }
+#endif
+}  // namespace
+
 void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int targetPitch, int width, int height,
                SDL_Color mod) {
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
   const bool avx2 = HasAvx2();
 #if defined(__SSE2__)
-  const __m128i vmod = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+  const int step = avx2 ? 8 : 4;
+#else
+  const int step = 0;
 #endif
+  auto rows = [&](const uint32_t* s, uint32_t* d, int w) {
+    if (plain) return avx2 ? PlainRow8(s, d, w) : PlainRow4(s, d, w);
+    return avx2 ? ModulatedRow8(s, d, w, mod) : ModulatedRow4(s, d, w, mod);
+  };
   for (int y = 0; y < height; ++y) {
     const uint32_t* s = source + static_cast<ptrdiff_t>(y) * sourcePitch;
     uint32_t* d = target + static_cast<ptrdiff_t>(y) * targetPitch;
-    int x = 0;
-    if (plain) {
-      if (avx2) x = PlainRow8(s, d, width);
-#if defined(__SSE2__)
-      // Pictures are mostly clear or solid: those runs are skipped or stored as they are.
-      for (; x + 4 <= width; x += 4) {
-        const __m128i sv = Load(s + x);
-        if (AlphaIs(sv, 0) == 0xffff) continue;
-        if (AlphaIs(sv, 255) == 0xffff)
-          Store(d + x, sv);
-        else
-          Store(d + x, PixelAlpha4(sv, Load(d + x)));
-      }
-#endif
-      for (; x < width; ++x) d[x] = PixelAlpha(s[x], d[x]);
-    } else {
-      if (avx2) x = ModulatedRow8(s, d, width, mod);
-#if defined(__SSE2__)
-      for (; x + 4 <= width; x += 4) {
-        const __m128i sv = Load(s + x);
-        if (AlphaIs(sv, 0) != 0xffff) Store(d + x, Modulated4(sv, Load(d + x), vmod));
-      }
-#endif
-      for (; x < width; ++x) d[x] = Modulated(s[x], d[x], mod);
+    int x = rows(s, d, width);
+    if (x < width && step > 0) {
+      // The last few pixels (glyphs are narrow) the same way, clear pixels padding them.
+      uint32_t ts[8] = {}, td[8] = {};
+      const int n = width - x;
+      std::copy_n(s + x, n, ts);
+      std::copy_n(d + x, n, td);
+      rows(ts, td, step);
+      std::copy_n(td, n, d + x);
+      x = width;
     }
+    for (; x < width; ++x) d[x] = plain ? PixelAlpha(s[x], d[x]) : Modulated(s[x], d[x], mod);
   }
 }
 

@@ -19,7 +19,13 @@
 namespace Engine::SoftwareBlend {
 
 void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color color);
+// An opaque fill: plain stores that stay in the cache, unlike SDL's.
+void Fill(uint32_t* pixels, int pitch, int width, int height, uint32_t value);
 void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int targetPitch, int width, int height,
                SDL_Color modulation);
+
+// Whether the eight-pixel kernels may be used where the processor has them (default yes;
+// tests turn them off to check the four-pixel ones too).
+void AllowAvx2(bool allowed);
 
 }  // namespace Engine::SoftwareBlend
