@@ -3,77 +3,30 @@
 // with the ambience running and switched off in turns; the menu with the pixelate setting
 // on and off in turns; and the effect's own work on the small image next to quantising a
 // full frame.
-#include "App/Startup.h"
+#include "Fixture.h"
+
 #include "Effects/EffectMaterial.h"
 #include "Effects/PixelateShader.h"
 #include "GameLogic/Ambience/CarMover.h"
-#include "GameLogic/Core/SingletonSystem.h"
-#include "GameLogic/Events/EventInterfaces.h"
-#include "GameLogic/Gameplay/BuildTowerSystem.h"
-#include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/MainMenuUI.h"
 #include "GameLogic/Screens/PixelateSetting.h"
-#include "GameLogic/Screens/RectWipeTransitionUI.h"
-#include "GameLogic/UI/UIModule.h"
-#include "Platform/Core/Log.h"
-#include "Platform/Core/StoredSettings.h"
-#include "Platform/Engine/Application.h"
-#include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/SceneObject.h"
 #include "Platform/Engine/World.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 
 namespace {
 
 enum class Where { Menu, Run };
 
 struct Session {
-  Session(Where where) {
-    Core::Log::SetLevel(Core::LogLevel::Error);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    dataDir = (std::filesystem::temp_directory_path() / "towerstack-bench-ambience").string();
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    Core::StoredSettings::Shared().Open(dataDir + "/settings.db");
-    Engine::ApplicationOptions o;
-    o.FixedDeltaTime = 1.0 / 60.0;
-    o.DataDirectory = dataDir;
-    app = std::make_unique<Engine::Application>(o);
-    App::Options opts;
-    opts.Headless = true;
-    App::StartGame(opts, /*openWindow=*/true);
-    GameLogic::GameEventHelper::Init();
-    GameLogic::PlatformSdkMgr::Init();
-    auto& ui = GameLogic::UIModule::Instance();
-    ui.ShowUI<GameLogic::RectWipeTransitionUI>();
+  explicit Session(Where where) : game(Bench::Start::SceneWindow), app(&game.App()) {
     if (where == Where::Menu) {
-      ui.ShowUI<GameLogic::MainMenuUI>();
+      GameLogic::UIModule::Instance().ShowUI<GameLogic::MainMenuUI>();
     } else {
-      auto& run = GameLogic::BuildTowerSystem::Instance();
-      run.LoadRoom(0).Forget();
-      for (int placed = 0; placed < 10;) {
-        app->RunFrame();
-        if (run.Steps == GameLogic::ESteps::WaitDrop) {
-          run.OnDrop();
-          run.OnDropSuccess(0.0f);
-          ++placed;
-        }
-      }
+      GameLogic::BuildTowerSystem::Instance().LoadRoom(0).Forget();
+      game.BuildTower(10);
     }
     // Half a minute of game time: clouds, props and cars are under way.
-    for (int i = 0; i < 1800; ++i) app->RunFrame();
-  }
-  ~Session() {
-    GameLogic::SingletonSystem::Release();
-    app.reset();
-    Core::StoredSettings::Shared().Close();
-    std::filesystem::remove_all(dataDir);
+    game.Frames(1800);
   }
 
   // Switches the scene's ambience objects (with the clouds and props under them) and the
@@ -98,19 +51,14 @@ struct Session {
   // Seconds of this thread's processor time for `frames` frames: on a shared machine the
   // wall clock also counts the time other programs had the core.
   double Time(int frames) {
-    const double start = ThreadSeconds();
-    for (int i = 0; i < frames; ++i) app->RunFrame();
-    return ThreadSeconds() - start;
-  }
-  static double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+    const double start = Bench::GameFixture::ThreadSeconds();
+    game.Frames(frames);
+    return Bench::GameFixture::ThreadSeconds() - start;
   }
 
+  Bench::GameFixture game;
+  Engine::Application* app;
   std::vector<Engine::Handle<Engine::SceneObject>> off;
-  std::string dataDir;
-  std::unique_ptr<Engine::Application> app;
 };
 
 // Blocks of frames with and without, taken in turns so that the load of a shared machine

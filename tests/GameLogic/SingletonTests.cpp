@@ -1,4 +1,9 @@
+#include "App/GameTypes.h"
+#include "GameLogic/App/GameModule.h"
 #include "GameLogic/Core/Singleton.h"
+#include "GameLogic/Screens/TipsUI.h"
+#include "GameLogic/UI/UIModule.h"
+#include "Platform/Framework/ResourceModule.h"
 #include "Platform/Framework/UpdateDriver.h"
 #include "Support/TestApp.h"
 
@@ -124,6 +129,43 @@ TEST_F(SingletonTest, SceneSingletonIsCreatedWhenMissingAndSurvivesSceneLoads) {
   app.Step();
   EXPECT_FALSE(Manager::IsValid());
   EXPECT_FALSE(SingletonSystem::ContainsKey("Manager"));
+}
+
+// Singletons hold the objects and modules of the application they were made in, so they
+// end with it, whoever started them: the next application of the process starts afresh.
+TEST(SingletonLifetimeTest, SingletonsEndWithTheirApplication) {
+  gReleased.clear();
+  {
+    Testing::TestApp app;
+    Alpha::Instance();
+    Gamma::Instance();
+  }
+  EXPECT_EQ(gReleased, (std::vector<std::string>{"Gamma", "Alpha"}));
+  EXPECT_FALSE(Alpha::IsValid());
+  EXPECT_EQ(SingletonSystem::SingletonCount(), 0u);
+  EXPECT_EQ(SingletonSystem::UpdateCount(), 0u);
+}
+
+// A second game in one process (the benchmarks start several) showed its windows without
+// their layouts: the layout loader still read the resource module of the first one.
+TEST(SingletonLifetimeTest, ALaterApplicationInTheProcessLoadsTheWindowLayouts) {
+  for (int launch = 1; launch <= 2; ++launch) {
+    Testing::TestApp app;
+    Testing::LogCapture log;
+    App::RegisterGameTypes();
+    GameModule::Resource()->SetAssetRoot(Testing::SourceAssetsDir());
+    app.World().LoadSceneNow("MainUI");
+    UIModule::Instance().ShowUI<TipsUI>();
+    app.Step(3);
+    UIWindow* tips = UIModule::Instance().GetWindow(WindowType::Of<TipsUI>().QualifiedName);
+    ASSERT_NE(tips, nullptr) << "launch " << launch;
+    EXPECT_TRUE(tips->IsPrepare()) << "launch " << launch;
+    // Under this application's UI root, not the first one's.
+    ASSERT_NE(UIModule::UIRoot(), nullptr) << "launch " << launch;
+    ASSERT_NE(tips->rootTransform(), nullptr) << "launch " << launch;
+    EXPECT_EQ(tips->rootTransform()->Parent(), UIModule::UIRoot()) << "launch " << launch;
+    EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Error), 0u) << "launch " << launch;
+  }
 }
 
 }  // namespace GameLogic

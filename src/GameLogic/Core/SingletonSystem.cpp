@@ -61,6 +61,7 @@ class Hooks : public Core::Keyed {
   void Update();
   void Fixed();
   void Late();
+  void Exit();
 };
 
 }  // namespace
@@ -85,6 +86,7 @@ SingletonSystem::State& SingletonSystem::S() {
 void Hooks::Update() { SingletonSystem::OnUpdate(); }
 void Hooks::Fixed() { SingletonSystem::OnFixedUpdate(); }
 void Hooks::Late() { SingletonSystem::OnLateUpdate(); }
+void Hooks::Exit() { SingletonSystem::Release(); }
 
 void SingletonSystem::CheckInit() {
   State& s = S();
@@ -97,6 +99,10 @@ void SingletonSystem::CheckInit() {
   s.UpdateDriver->AddUpdateListener(Core::Action::Bind<&Hooks::Update>(&s.Listeners));
   s.UpdateDriver->AddFixedUpdateListener(Core::Action::Bind<&Hooks::Fixed>(&s.Listeners));
   s.UpdateDriver->AddLateUpdateListener(Core::Action::Bind<&Hooks::Late>(&s.Listeners));
+  // The singletons hold the application's objects and modules: they go with it, or the
+  // next application in the process would meet them (a layout loader still pointing into
+  // the modules of the first one).
+  s.UpdateDriver->AddDestroyListener(Core::Action::Bind<&Hooks::Exit>(&s.Listeners));
 }
 
 void SingletonSystem::DeInit() {
@@ -107,6 +113,7 @@ void SingletonSystem::DeInit() {
     s.UpdateDriver->RemoveUpdateListener(Core::Action::Bind<&Hooks::Update>(&s.Listeners));
     s.UpdateDriver->RemoveFixedUpdateListener(Core::Action::Bind<&Hooks::Fixed>(&s.Listeners));
     s.UpdateDriver->RemoveLateUpdateListener(Core::Action::Bind<&Hooks::Late>(&s.Listeners));
+    s.UpdateDriver->RemoveDestroyListener(Core::Action::Bind<&Hooks::Exit>(&s.Listeners));
   }
 }
 

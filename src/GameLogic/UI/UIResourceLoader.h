@@ -8,10 +8,6 @@
 
 #include <string>
 
-namespace Framework {
-class ResourceModule;
-}
-
 namespace GameLogic {
 
 class IUIResourceLoader {
@@ -28,16 +24,12 @@ class IUIResourceLoader {
 
 class UIResourceLoader final : public IUIResourceLoader {
  public:
-  UIResourceLoader();
   Engine::SceneObject* LoadSceneObject(const std::string& location, Engine::Transform* parent = nullptr,
                                        const std::string& packageName = "") override;
   Async::Task<Engine::Handle<Engine::SceneObject>> LoadSceneObjectAsync(std::string location,
                                                                         Engine::Transform* parent = nullptr,
                                                                         Async::CancellationToken cancellation = {},
                                                                         std::string packageName = "") override;
-
- private:
-  Framework::ResourceModule* _resourceLoaderImp;
 };
 
 // Layouts shipped with the program itself ("LogUI"), loaded synchronously.

@@ -133,6 +133,10 @@ void CopyCache::Trim(size_t incoming) {
     auto oldest = _entries.begin();
     for (auto it = _entries.begin(); it != _entries.end(); ++it)
       if (it->second.LastUsed < oldest->second.LastUsed) oldest = it;
+    // A copy the last frame or this one drew is likely drawn again next frame, and so is
+    // the one replacing it: a screen needing more than the budget stays within twice of
+    // it instead of making its copies anew every frame.
+    if (oldest->second.LastUsed + 1 >= _frame && _bytes + incoming <= kFrameBudgetBytes) break;
     Drop(oldest);
   }
 }

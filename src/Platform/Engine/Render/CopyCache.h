@@ -9,7 +9,8 @@
 //
 // Entries are keyed by the source texture, the region, the size on screen, the flips and
 // the baked colours. An entry not used for kMaxIdleFrames frames is dropped, and the
-// whole cache stays under kBudgetBytes (least recently used go first). Sources are
+// whole cache stays under kBudgetBytes (least recently used go first), except for the
+// copies the last and the current frame drew (up to kFrameBudgetBytes). Sources are
 // forgotten when their pixels change or their texture goes (Texture calls ForgetSource).
 // The window owns the cache of its renderer and clears it before the renderer goes.
 #pragma once
@@ -30,6 +31,8 @@ class CopyCache {
   static constexpr size_t kBudgetBytes = 4u << 20;
   static constexpr size_t kMaxCopyBytes = 4u << 20;
   static constexpr uint64_t kMaxIdleFrames = 90;
+  // What the copies of the last and the current frame may take before they too give way.
+  static constexpr size_t kFrameBudgetBytes = 2 * kBudgetBytes;
 
   explicit CopyCache(SDL_Renderer* renderer);
   ~CopyCache();

@@ -5,6 +5,7 @@
 
 #include "Platform/Engine/Render/CopyCache.h"
 #include "Platform/Engine/Render/Renderer.h"
+#include "Platform/Engine/Render/SoftwareBlend.h"
 #include "Platform/Engine/Render/Sprite.h"
 #include "Platform/Engine/Render/Text.h"
 #include "Platform/Engine/Render/Texture.h"
@@ -75,8 +76,14 @@ bool RenderContext::CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst
   Flush();
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   SDL_GetTextureBlendMode(texture, &mode);
-  if (drawn != texture)
-    SDL_SetTextureBlendMode(drawn, opaque && c.a == 255 && mode == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : mode);
+  if (drawn != texture) {
+    if (opaque && c.a == 255 && mode == SDL_BLENDMODE_BLEND) mode = SDL_BLENDMODE_NONE;
+    SDL_SetTextureBlendMode(drawn, mode);
+  }
+  if (mode == SDL_BLENDMODE_BLEND && BlendCopyDirect(drawn, from, to, c)) {
+    ++_drawCalls;
+    return true;
+  }
   SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(drawn, c.a);
   SDL_RenderCopy(_renderer, drawn, from, &to);
@@ -86,42 +93,97 @@ bool RenderContext::CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst
   return true;
 }
 
-bool RenderContext::BlendFillDirect(const SDL_FRect& rect, SDL_Color c) {
-  // SDL blends a fill pixel by pixel with three multiplications and divisions per channel;
-  // the same sums from a table of 256 entries per channel cost a fraction of that.
+SDL_Surface* RenderContext::DirectTarget(SDL_Rect& r) {
+  // The window's own pixels, when this context draws there, and `r` cut to what the
+  // target and SDL's clip rectangle let through (empty: nothing to draw).
   Window* window = Window::TryCurrent();
   SDL_Surface* target = window && window->SdlRenderer() == _renderer ? window->SoftwareTarget() : nullptr;
-  if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetRenderTarget(_renderer)) return false;
-  SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.w), static_cast<int>(rect.h)};
+  if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetRenderTarget(_renderer)) return nullptr;
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(_renderer, &viewport);
+  if (viewport.x != 0 || viewport.y != 0) return nullptr;
   SDL_Rect bounds{0, 0, target->w, target->h};
-  if (!SDL_IntersectRect(&r, &bounds, &r)) return true;
-  if (!_clips.empty()) {
+  if (!SDL_IntersectRect(&r, &bounds, &r)) r.w = r.h = 0;
+  if (SDL_RenderIsClipEnabled(_renderer)) {
     SDL_Rect clip;
     SDL_RenderGetClipRect(_renderer, &clip);
-    if (!SDL_IntersectRect(&r, &clip, &r)) return true;
+    if (!SDL_IntersectRect(&r, &clip, &r)) r.w = r.h = 0;
   }
+  return target;
+}
+
+bool RenderContext::FillDirect(const SDL_FRect& rect, SDL_Color c) {
+  // SDL blends a fill pixel by pixel with three multiplications and divisions per channel,
+  // and stores an opaque one past the cache (so what is blended onto it next comes from
+  // memory); the same sums four or eight pixels at a time, and plain stores.
+  // Whole pixels as SDL takes them: truncated, at least one each way.
+  SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
+             std::max(static_cast<int>(rect.h), 1)};
+  SDL_Surface* target = DirectTarget(r);
+  if (!target) return false;
+  if (r.w <= 0 || r.h <= 0) return true;
   SDL_RenderFlush(_renderer);  // what SDL has queued lands first
-  const unsigned inva = 255u - c.a;
-  Uint8 lut[4][256];
-  const unsigned add[4] = {c.b * c.a / 255u, c.g * c.a / 255u, c.r * c.a / 255u, c.a};
-  for (int ch = 0; ch < 4; ++ch)
-    for (unsigned v = 0; v < 256; ++v) lut[ch][v] = static_cast<Uint8>(inva * v / 255u + add[ch]);
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch) + r.x;
-    for (int x = 0; x < r.w; ++x) {
-      Uint32 p = row[x];
-      row[x] = Uint32(lut[0][p & 255]) | Uint32(lut[1][(p >> 8) & 255]) << 8 | Uint32(lut[2][(p >> 16) & 255]) << 16 |
-               Uint32(lut[3][p >> 24]) << 24;
-    }
-  }
+  auto* first = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + r.y * target->pitch) + r.x;
+  if (c.a == 255)
+    SoftwareBlend::Fill(first, target->pitch / 4, r.w, r.h, SDL_MapRGBA(target->format, c.r, c.g, c.b, c.a));
+  else
+    SoftwareBlend::BlendFill(first, target->pitch / 4, r.w, r.h, c);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
+bool RenderContext::Clear(SDL_Color c) {
+  if (!_copies || _hashing) return false;
+  // A clear ignores the clip, as SDL's does; the clip is left as it was.
+  SDL_Rect clip{};
+  const bool clipped = SDL_RenderIsClipEnabled(_renderer);
+  if (clipped) SDL_RenderGetClipRect(_renderer, &clip);
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  c.a = 255;
+  const bool done = FillDirect({0, 0, static_cast<float>(_width), static_cast<float>(_height)}, c);
+  SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+  return done;
+}
+
+bool RenderContext::BlendCopyDirect(SDL_Texture* texture, const SDL_Rect* from, SDL_Rect to, SDL_Color mod) {
+  // An unscaled blended copy: SDL blends it a pixel at a time (with a colour or alpha
+  // modulation through its generic path); the same sums eight at a time.
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  SDL_Rect src = from ? *from : SDL_Rect{0, 0, tw, th};
+  if (src.w != to.w || src.h != to.h) return false;
+  // The source cut to the texture, the destination with it (as SDL's blit does).
+  SDL_Rect whole{0, 0, tw, th}, cut;
+  if (!SDL_IntersectRect(&src, &whole, &cut)) return true;
+  to = {to.x + cut.x - src.x, to.y + cut.y - src.y, cut.w, cut.h};
+  src = cut;
+  SDL_Rect r = to;
+  SDL_Surface* target = DirectTarget(r);
+  if (!target) return false;
+  if (r.w <= 0 || r.h <= 0) return true;
+  src.x += r.x - to.x;
+  src.y += r.y - to.y;
+  SDL_RenderFlush(_renderer);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  SoftwareBlend::BlendCopy(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + src.y * pitch) + src.x,
+                           pitch / 4,
+                           reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + r.y * target->pitch) + r.x,
+                           target->pitch / 4, r.w, r.h, mod);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_UnlockTexture(texture);
   return true;
 }
 
 void RenderContext::FillSdlRect(const SDL_FRect& rect, SDL_Color c) {
   Flush();
-  if (_copies && c.a != 255 && c.a != 0 && BlendFillDirect(rect, c)) {
+  if (_copies && c.a != 0 && FillDirect(rect, c)) {
     ++_drawCalls;
     return;
   }
@@ -368,6 +430,10 @@ bool RenderContext::TryCopyTurned(SDL_Texture* texture, const SDL_Vertex* v) {
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   SDL_GetTextureBlendMode(texture, &mode);
   SDL_SetTextureBlendMode(copy.Texture, mode);
+  if (mode == SDL_BLENDMODE_BLEND && BlendCopyDirect(copy.Texture, nullptr, to, {255, 255, 255, v[0].color.a})) {
+    ++_drawCalls;
+    return true;
+  }
   SDL_SetTextureAlphaMod(copy.Texture, v[0].color.a);
   SDL_RenderCopy(_renderer, copy.Texture, nullptr, &to);
   SDL_SetTextureAlphaMod(copy.Texture, 255);

@@ -49,6 +49,10 @@ class RenderContext {
   int Height() const { return _height; }
 
   void FillRect(Core::Rect rect, Core::Color color);
+  // The whole target in one opaque colour, ignoring the clip (as SDL_RenderClear), straight
+  // into the software target with cached drawing; false when that is not the case (the
+  // caller clears through SDL).
+  bool Clear(SDL_Color color);
   // `uv` is the part of the texture shown, as fractions (whole texture by default).
   void DrawTexture(Texture& texture, Core::Rect rect, Core::Color tint = Core::Color::White(),
                    Core::Rect uv = {0, 0, 1, 1});
@@ -96,7 +100,10 @@ class RenderContext {
   bool CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, bool flipX, bool flipY, SDL_Color tint,
                   SDL_Color fogAdd);
   void FillSdlRect(const SDL_FRect& rect, SDL_Color color);
-  bool BlendFillDirect(const SDL_FRect& rect, SDL_Color color);
+  bool FillDirect(const SDL_FRect& rect, SDL_Color color);
+  // Straight into the window's software target; false when the draw must go to SDL.
+  SDL_Surface* DirectTarget(SDL_Rect& rect);
+  bool BlendCopyDirect(SDL_Texture* texture, const SDL_Rect* from, SDL_Rect to, SDL_Color modulation);
   void SubmitClipped(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices, int indexCount);
 
   SDL_Renderer* _renderer;

@@ -147,7 +147,7 @@ void Renderer::Render() {
     }
   bool covered = first && first->ClearFlags != CameraClear::Nothing && first->Viewport == Core::Rect{0, 0, 1, 1} &&
                  !first->HasPostRenderHook();
-  if (!covered) {
+  if (!covered && !RenderContext(sdl, width, height).Clear({0, 0, 0, 255})) {
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
   }
@@ -326,7 +326,7 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
       SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 255);
       // A clear ignores the clip rectangle but is the fastest fill on every backend.
       if (wholeOutput) {
-        SDL_RenderClear(sdl);
+        if (!RenderContext(sdl, width, height).Clear(c)) SDL_RenderClear(sdl);
       } else {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(sdl, &sdlRect);

@@ -1,0 +1,31 @@
+// Blending straight into ARGB8888 pixels, four at a time, with the same integer sums as
+// the blitters SDL's software renderer picks for those draws, so the pixels come out the
+// same as SDL's while costing a fraction (SDL blends a pixel at a time, and with a colour
+// or alpha modulation through its generic per-channel path).
+//
+//   BlendFill: a fill of one colour with alpha blending (SDL_RenderFillRect, blend mode
+//     BLEND): p = p * (255 - a) / 255 + c * a / 255 per channel, the alpha channel with a.
+//   BlendCopy: an unscaled copy of pixels with their own alpha (blend mode BLEND); without
+//     modulation SDL's per-pixel alpha blitter (a / 256 steps, transparent pixels left
+//     alone, opaque ones copied), with a colour or alpha modulation its modulate-blend one.
+//
+// `pitch` is in pixels. Nothing is clipped here.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace Engine::SoftwareBlend {
+
+void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color color);
+// An opaque fill: plain stores that stay in the cache, unlike SDL's.
+void Fill(uint32_t* pixels, int pitch, int width, int height, uint32_t value);
+void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int targetPitch, int width, int height,
+               SDL_Color modulation);
+
+// Whether the eight-pixel kernels may be used where the processor has them (default yes;
+// tests turn them off to check the four-pixel ones too).
+void AllowAvx2(bool allowed);
+
+}  // namespace Engine::SoftwareBlend
