@@ -76,7 +76,7 @@ case "$check" in
       grep -qx "$f" "$tmp/files.txt" || fail "$f is not in the package"
     done
     depends="$(dpkg-deb -f "$deb" Depends)"
-    for d in fonts-wqy-microhei libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libbox2d2; do
+    for d in fonts-wqy-microhei libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libcurl4 libsqlite3-0 libbox2d2; do
       echo "$depends" | grep -q "$d" || fail "Depends lacks $d: $depends"
     done
     if command -v lintian >/dev/null; then
