@@ -3,7 +3,12 @@
 # from Debian's fonts-wqy-microhei) in share/towerstack/, plus the
 # desktop entry, hicolor icons, AppStream metainfo and the man page. The game's assets
 # travel in the built-in package (resources/packages/DefaultPackage).
+#
+# Two components, each its own .deb: `towerstack` (the game) and `leaderboard` (the
+# towerstack-leaderboard service in sbin/, its man page and systemd unit), so the game's
+# package does not pull in the service's libraries.
 include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME towerstack)
 
 set(TOWERSTACK_APP_ID net.towerstack.TowerStack)
 set(TOWERSTACK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
@@ -38,10 +43,29 @@ install(FILES ${TOWERSTACK_PACKAGING_OUT}/towerstack.6.gz DESTINATION ${CMAKE_IN
 install(FILES ${TOWERSTACK_PACKAGING_DIR}/copyright ${TOWERSTACK_PACKAGING_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/towerstack)
 
+# The service finds the game as ../games/towerstack from sbin/ (see its --game).
+install(TARGETS towerstack-leaderboard RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT leaderboard)
+configure_file(${TOWERSTACK_PACKAGING_DIR}/towerstack-leaderboard.8 ${TOWERSTACK_PACKAGING_OUT}/towerstack-leaderboard.8 @ONLY)
+add_custom_command(OUTPUT ${TOWERSTACK_PACKAGING_OUT}/towerstack-leaderboard.8.gz
+                   COMMAND ${GZIP_PROGRAM} -9nkf ${TOWERSTACK_PACKAGING_OUT}/towerstack-leaderboard.8
+                   DEPENDS ${TOWERSTACK_PACKAGING_DIR}/towerstack-leaderboard.8 VERBATIM)
+add_custom_target(towerstack-leaderboard-packaging ALL DEPENDS ${TOWERSTACK_PACKAGING_OUT}/towerstack-leaderboard.8.gz)
+install(FILES ${TOWERSTACK_PACKAGING_OUT}/towerstack-leaderboard.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8
+        COMPONENT leaderboard)
+# The unit is for the package's prefix.
+set(TOWERSTACK_UNIT_SBINDIR /usr/${CMAKE_INSTALL_SBINDIR})
+configure_file(${TOWERSTACK_PACKAGING_DIR}/towerstack-leaderboard.service
+               ${TOWERSTACK_PACKAGING_OUT}/towerstack-leaderboard.service @ONLY)
+install(FILES ${TOWERSTACK_PACKAGING_OUT}/towerstack-leaderboard.service DESTINATION lib/systemd/system
+        COMPONENT leaderboard)
+install(FILES ${TOWERSTACK_PACKAGING_DIR}/copyright ${TOWERSTACK_PACKAGING_OUT}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/towerstack-leaderboard COMPONENT leaderboard)
+
 set(CPACK_PACKAGE_NAME towerstack)
 set(CPACK_PACKAGE_VENDOR "TowerStack developers")
 set(CPACK_PACKAGE_CONTACT "TowerStack developers <towerstack@towerstack.net>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tower-stacking game with a swinging crane")
+# Each package's first description line is its summary (CPack would put one summary on both).
+set(TOWERSTACK_SUMMARY "tower-stacking game with a swinging crane")
 set(CPACK_PACKAGE_DESCRIPTION "A room hangs from a swinging crane; drop it and land it on the room below.\n\
 Landing near the centre builds a combo that steadies the tower, a wide miss\n\
 costs a life. Plays with mouse, touch, keyboard or gamepad, in Simplified\n\
@@ -56,5 +80,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, libsdl2-mixer-2.0-0, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL towerstack leaderboard)
+set(CPACK_DEBIAN_TOWERSTACK_PACKAGE_NAME towerstack)
+set(CPACK_DEBIAN_TOWERSTACK_DESCRIPTION "${TOWERSTACK_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_LEADERBOARD_PACKAGE_NAME towerstack-leaderboard)
+set(CPACK_DEBIAN_LEADERBOARD_PACKAGE_SECTION net)
+# It verifies replays with this very build of the game; Redis may run on another machine.
+set(CPACK_DEBIAN_LEADERBOARD_PACKAGE_DEPENDS "towerstack (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_LEADERBOARD_PACKAGE_SUGGESTS redis-server)
+set(CPACK_DEBIAN_LEADERBOARD_DESCRIPTION "online leaderboard service for TowerStack\n\
+An HTTP service in front of Redis: guest accounts, boards, and scores that\n\
+count only once a verifier has played the run's replay back with the game.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

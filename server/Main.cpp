@@ -39,8 +39,9 @@ const char* kUsage =
     "  --cert FILE --key FILE   answer HTTPS with this certificate and private key\n"
     "  --workers N              replay verifiers in this process (default 1; 0 for none)\n"
     "  --verify-only            verify queued replays only, answer no HTTP\n"
-    "  --game PATH              the towerstack program that verifies replays\n"
-    "                           (default: towerstack beside this program)\n"
+    "  --game PATH              the towerstack program that verifies replays (default:\n"
+    "                           towerstack beside this program, else ../games/towerstack\n"
+    "                           from it, where the packages install the game)\n"
     "  --verify-cpu-seconds N   CPU limit of one verification (default 20)\n"
     "  --verify-memory-mb N     address-space limit of one verification (default 1024, 0 none)\n"
     "  --submit-per-minute N    score submissions per account and minute (default 12)\n"
@@ -134,9 +135,12 @@ int main(int argc, char** argv) {
   }
   if (o.CertFile.empty() != o.KeyFile.empty()) return Usage("--cert and --key go together");
   if (o.GameProgram.empty()) {
+    // The build tree has the game beside this program; an installed tree has it in games/.
     std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    o.GameProgram = (self.parent_path() / "towerstack").string();
+    const auto here = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    o.GameProgram = (here / "towerstack").string();
+    const auto installed = (here.parent_path() / "games" / "towerstack").string();
+    if (access(o.GameProgram.c_str(), X_OK) != 0 && access(installed.c_str(), X_OK) == 0) o.GameProgram = installed;
   }
   if (o.Workers > 0 && access(o.GameProgram.c_str(), X_OK) != 0)
     return Usage("the verifier program " + o.GameProgram + " is not there (--game PATH)");

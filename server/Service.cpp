@@ -1,5 +1,7 @@
 #include "Service.h"
 
+#include "GameLogic/Replay/Replay.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -126,6 +128,9 @@ long long Rooms(double packed) { return static_cast<long long>(std::floor(packed
 
 std::string ScoresKey(const std::string& board) { return "lb:{" + board + "}:scores"; }
 std::string PendingKey(const std::string& board) { return "lb:{" + board + "}:pending"; }
+std::string InputsKey(const std::string& board, const std::string& fingerprint) {
+  return "lb:{" + board + "}:inputs:" + fingerprint;
+}
 
 void Reply(httplib::Response& res, int status, const json& body) {
   res.status = status;
@@ -286,6 +291,7 @@ VerifyRun RunVerifier(const ServiceOptions& o, const std::string& replay) {
     if (result == "verified") {
       run.State = VerifyRun::Status::Verified;
       run.Rooms = j.value("rooms", 0);
+      run.Account = j.value("account", "");
     } else if (result == "rejected" || result == "refused") {
       run.State = VerifyRun::Status::Rejected;
       run.Reason = j.value("reason", result);
@@ -387,14 +393,42 @@ void Service::Routes() {
                 if (!body->contains("replay") || !(*body)["replay"].is_string() ||
                     !DecodeBase64((*body)["replay"].get<std::string>(), replay) || replay.empty())
                   return Fail(res, 400, "bad_replay", "a score needs its run's replay (base64)");
+                GameLogic::Replay decoded;
+                try {
+                  decoded = GameLogic::DecodeReplay(replay);
+                } catch (const GameLogic::ReplayError& e) {
+                  return Fail(res, 400, "bad_replay", std::string("the replay cannot be read: ") + e.what());
+                }
+                if (decoded.Account != user)
+                  return Fail(res, 403, "wrong_account", "the replay was played by another account");
                 if (Expect(r.Command({"XLEN", kQueue})).Integer >= static_cast<long long>(o.MaxQueue))
                   return Fail(res, 503, "busy", "too many scores are waiting for verification; try again later");
                 const long long rooms = score.get<long long>();
-                const std::string id = RandomHex(12);
+                std::string id = RandomHex(12);
+                // The same inputs count once, for the first account that sent them; the same
+                // account's resend (the outbox's) is answered with the earlier submission.
+                const std::string inputs = InputsKey(board, Sha256Hex(GameLogic::ReplayInputs(decoded)));
+                RedisReply claim = Expect(r.Command({"SET", inputs, user + " " + id, "NX", "GET"}));
+                if (claim.Type == RedisReply::Kind::String) {
+                  const std::string owner = claim.Str.substr(0, claim.Str.find(' '));
+                  if (owner != user)
+                    return Fail(res, 409, "replay_taken", "replay already submitted by another player");
+                  const std::string earlier = claim.Str.substr(claim.Str.find(' ') + 1);
+                  RedisReply h = Expect(r.Command({"HMGET", "submission:" + earlier, "status", "score"}));
+                  const std::string status = h.Elements.size() == 2 ? h.Elements[0].Str : "";
+                  if ((status == "pending" || status == "verified") && h.Elements[1].Str == std::to_string(rooms)) {
+                    json answer = {{"submission", earlier}, {"status", status}, {"score", rooms}, {"resent", true}};
+                    RedisReply best = Expect(r.Command({"ZSCORE", ScoresKey(board), user}));
+                    if (best.Type == RedisReply::Kind::String) answer["best"] = Rooms(std::stod(best.Str));
+                    return Reply(res, status == "verified" ? 200 : 202, answer);
+                  }
+                  // The earlier one is gone (expired, or never queued): this one takes its place.
+                  Expect(r.Command({"SET", inputs, user + " " + id}));
+                }
                 const long long at = NowTenths(r);
                 auto replies = r.Pipeline(
                     {{"XADD", kQueue, "*", "id", id, "board", board, "user", user, "score", std::to_string(rooms), "at",
-                      std::to_string(at), "replay", replay},
+                      std::to_string(at), "inputs", inputs, "replay", replay},
                      {"HSET", PendingKey(board), user, id + " " + std::to_string(rooms)},
                      {"HSET", "submission:" + id, "user", user, "board", board, "score", std::to_string(rooms), "status",
                       "pending"},
@@ -494,6 +528,9 @@ bool Service::ProcessEntry(Redis& redis, const RedisReply& entry) {
   } else if (run.Rooms != score) {
     status = "rejected";
     reason = "the replay gives " + std::to_string(run.Rooms) + " rooms, the submission claims " + std::to_string(score);
+  } else if (run.Account != user) {
+    status = "rejected";
+    reason = "the replay was played by another account";
   }
   std::vector<std::vector<std::string>> writes;
   if (status == "verified") writes.push_back({"ZADD", ScoresKey(board), "GT", std::to_string(static_cast<long long>(Pack(score, at))), user});
@@ -503,6 +540,10 @@ bool Service::ProcessEntry(Redis& redis, const RedisReply& entry) {
   writes.push_back({"XACK", kQueue, kGroup, streamId});
   writes.push_back({"XDEL", kQueue, streamId});
   for (auto& rep : redis.Pipeline(writes)) Expect(rep);
+  // A rejected replay does not keep its inputs from anyone (only if the claim is still this one's).
+  if (status == "rejected" && !f["inputs"].empty() &&
+      Expect(redis.Command({"GET", f["inputs"]})).Str == user + " " + id)
+    redis.Command({"DEL", f["inputs"]});
   // The pending mark goes only if it is still this submission's.
   RedisReply pending = Expect(redis.Command({"HGET", PendingKey(board), user}));
   if (pending.Str == id + " " + std::to_string(score)) redis.Command({"HDEL", PendingKey(board), user});
@@ -560,7 +601,8 @@ bool Service::Bind() {
   }
   Log("info", "listening on " + _options.Listen.Host + ":" + std::to_string(_port) +
                   (_options.CertFile.empty() ? " (HTTP)" : " (HTTPS)") + ", Redis at " + _options.RedisAt.ToString() +
-                  ", " + std::to_string(_options.Workers) + " verifier worker(s)");
+                  ", " + std::to_string(_options.Workers) + " verifier worker(s)" +
+                  (_options.Workers > 0 ? " running " + _options.GameProgram : std::string()));
   return true;
 }
 

@@ -9,9 +9,16 @@
 //   lb:{board}:scores              the board, best verified score each   (sorted set, ZADD GT)
 //   lb:{board}:pending             scores under verification             (hash: union id -> "id score")
 //   verify:queue                   submissions waiting for a verifier    (stream, group "verifiers")
+//   lb:{board}:inputs:{sha256}     who sent these inputs first           (string: "union-id submission-id")
 //   submission:{id}                a submission's state for its owner    (hash, expires after a day)
 //   rate:{what}:{who}              request counters per minute           (INCR + EXPIRE NX)
 // Only hashes of device secrets and session tokens are stored.
+//
+// A submitted replay must name the submitting account (the verifier checks that the name
+// is the one the run was played under). Its inputs (GameLogic::ReplayInputs: frame times
+// and drops, not the account or seed) are claimed for that account with SET NX: the same
+// inputs from another account are refused, a resend from the same one is answered with the
+// earlier submission. The claim of a rejected replay is given up; an accepted one is kept.
 //
 // A board's sorted-set score packs the rooms and when they were reached:
 // rooms * 2^36 + (2^36 - 1 - tenths of a second since 2025-01-01), so a higher score
@@ -60,6 +67,7 @@ struct VerifyRun {
   enum class Status { Verified, Rejected, Failed };  // Failed: the verifier itself broke
   Status State = Status::Failed;
   int Rooms = 0;
+  std::string Account;  // the account the verified replay names
   std::string Reason;
   double CpuMs = 0;
 };

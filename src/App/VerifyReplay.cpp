@@ -58,6 +58,8 @@ int VerifyReplayMain(const Options& options, std::ostream& out) {
   GameLogic::Replay replay;
   try {
     replay = GameLogic::DecodeReplay(bytes);
+  } catch (const GameLogic::ReplayFormatError& e) {
+    return Answer(out, "refused", e.what(), kReplayRefused);
   } catch (const std::exception& e) {
     return Answer(out, "rejected", e.what(), kReplayRejected);
   }
@@ -89,6 +91,7 @@ int VerifyReplayMain(const Options& options, std::ostream& out) {
   appOptions.MaxFrames = replay.Frames.size() + 1000;
   const double seconds = replay.PlayedSeconds();
   const int32_t limit = replay.MaxHomeLimit;
+  const std::string account = replay.Account;
   GameLogic::VerifyResult result;
   {
     Engine::Application app(appOptions);
@@ -105,6 +108,7 @@ int VerifyReplayMain(const Options& options, std::ostream& out) {
   using Status = GameLogic::VerifyResult::Status;
   if (result.State == Status::Verified) {
     Print(out, {{"result", "verified"},
+                {"account", account},
                 {"rooms", result.Rooms},
                 {"maxCombo", result.MaxCombo},
                 {"frames", result.Frames},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace GameLogic;
@@ -11,6 +13,7 @@ using namespace GameLogic;
 Replay Sample() {
   Replay r;
   r.Build = ReplayBuild();
+  r.Account = "0123456789abcdef0123456789abcdef";
   r.Seed = 0x1234567890ABCDEFull;
   r.StartTime = 12.345678901234;
   r.StartUnscaledTime = 15.5;
@@ -55,12 +58,47 @@ TEST(ReplayFormat, BrokenFilesAreRefused) {
   const std::string good = EncodeReplay(r);
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"empty", ""},
-      {"another magic", "TSRP2\n" + good.substr(6)},
+      {"another magic", "TSRP9\n" + good.substr(6)},
       {"cut short", good.substr(0, good.size() - 5)},
-      {"not compressed", "TSRP1\nhello"},
-      {"oversized", "TSRP1\n" + std::string(kMaxReplayBytes, 'x')},
+      {"not compressed", "TSRP2\nhello"},
+      {"oversized", "TSRP2\n" + std::string(kMaxReplayBytes, 'x')},
   };
   for (const auto& [name, bytes] : cases) EXPECT_THROW(DecodeReplay(bytes), ReplayError) << name;
+  // An older build's file is told apart from a broken one.
+  EXPECT_THROW(DecodeReplay("TSRP1\n" + good.substr(6)), ReplayFormatError);
+  Replay longName = r;
+  longName.Account.assign(kMaxReplayAccount + 1, 'a');
+  EXPECT_THROW(DecodeReplay(EncodeReplay(longName)), ReplayError);
+}
+
+// The account steers the random stream; the inputs are the frames and drops alone.
+TEST(ReplayFormat, TheAccountSeedsTheRunAndTheInputsLeaveItOut) {
+  Replay r = Sample();
+  r.Frames.assign(10, {1.0 / 60.0, 1.0f});
+  r.Frames[4].Delta = 0.0171;
+  r.Drops = {3, 7};
+  Replay other = r;
+  other.Account = "fedcba9876543210fedcba9876543210";
+  EXPECT_NE(RunSeed(other), RunSeed(r));
+  other.Account = "";
+  EXPECT_NE(RunSeed(other), RunSeed(r));
+  // Another account, seed and outcome: the same inputs.
+  other.Seed ^= 1;
+  other.Rooms += 1;
+  other.Landings.push_back({5, true, 0.5f, 1, 3, 0});
+  other.EndRandom = 7;
+  EXPECT_EQ(ReplayInputs(other), ReplayInputs(r));
+  const std::vector<std::pair<const char*, std::function<void(Replay&)>>> changes = {
+      {"a frame a microsecond longer", [](Replay& x) { x.Frames[4].Delta += 1e-6; }},
+      {"a drop a frame later", [](Replay& x) { x.Drops[1] += 1; }},
+      {"one frame more", [](Replay& x) { x.Frames.push_back(x.Frames.back()); }},
+      {"another time scale", [](Replay& x) { x.Frames[2].Scale = 0.5f; }},
+  };
+  for (const auto& [name, change] : changes) {
+    Replay changed = r;
+    change(changed);
+    EXPECT_NE(ReplayInputs(changed), ReplayInputs(r)) << name;
+  }
 }
 
 }  // namespace

@@ -40,6 +40,23 @@ case "$check" in
       "$tmp/out.txt" || { cat "$tmp/out.txt"; fail "the installed program did not read its own tree"; }
     grep -q '"frames":300' "$tmp/stats.json" || { cat "$tmp/stats.json"; fail "the run stopped early"; }
     grep -q "开始丢落" "$tmp/out.txt" || { cat "$tmp/out.txt"; fail "the bot dropped no room"; }
+    # The service is installed with its man page and unit, and finds the installed game.
+    for f in sbin/towerstack-leaderboard share/man/man8/towerstack-leaderboard.8.gz \
+      lib/systemd/system/towerstack-leaderboard.service share/doc/towerstack-leaderboard/copyright; do
+      [ -e "$tmp/prefix/$f" ] || fail "$f is not installed"
+    done
+    "$tmp/prefix/sbin/towerstack-leaderboard" --help >"$tmp/help.txt" || fail "the installed service's --help"
+    grep -q -- "--game PATH" "$tmp/help.txt" || { cat "$tmp/help.txt"; fail "--help of the installed service"; }
+    # Nothing answers on port 1: it still listens, with the game it found, until stopped.
+    "$tmp/prefix/sbin/towerstack-leaderboard" --listen 127.0.0.1:0 --redis 127.0.0.1:1 \
+      --port-file "$tmp/port" >"$tmp/service.txt" 2>&1 &
+    service=$!
+    for _ in $(seq 100); do [ -s "$tmp/port" ] || ! kill -0 "$service" 2>/dev/null && break; sleep 0.05; done
+    kill "$service" 2>/dev/null || true
+    wait "$service" || true
+    [ -s "$tmp/port" ] || { cat "$tmp/service.txt"; fail "the installed service did not start"; }
+    grep -q "running $tmp/prefix/games/towerstack\$" "$tmp/service.txt" ||
+      { cat "$tmp/service.txt"; fail "the installed service does not verify with the installed game"; }
     ;;
   missing-resources)
     # A program copied away from its resources says where it looked.
@@ -67,6 +84,7 @@ case "$check" in
     cpack -G DEB -B "$tmp/out" --config "$build/CPackConfig.cmake" >"$tmp/cpack.txt" 2>&1 ||
       { cat "$tmp/cpack.txt"; fail "cpack"; }
     deb="$(ls "$tmp"/out/towerstack_*.deb)"
+    service_deb="$(ls "$tmp"/out/towerstack-leaderboard_*.deb)"
     dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' >"$tmp/files.txt"
     for f in /usr/games/towerstack /usr/bin/towerstack \
       /usr/share/towerstack/packages/DefaultPackage/PackageManifest_DefaultPackage.version \
@@ -75,13 +93,30 @@ case "$check" in
       /usr/share/icons/hicolor/{64x64,128x128,256x256,512x512}/apps/towerstack.png; do
       grep -qx "$f" "$tmp/files.txt" || fail "$f is not in the package"
     done
+    ! grep -q leaderboard "$tmp/files.txt" || fail "the game's package holds the service"
     depends="$(dpkg-deb -f "$deb" Depends)"
     for d in fonts-wqy-microhei libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libcurl4 libsqlite3-0 libbox2d2; do
       echo "$depends" | grep -q "$d" || fail "Depends lacks $d: $depends"
     done
+    ! echo "$depends" | grep -q hiredis || fail "the game depends on hiredis: $depends"
+    dpkg-deb -c "$service_deb" | awk '{print $6}' | sed 's#^\./#/#' >"$tmp/service-files.txt"
+    for f in /usr/sbin/towerstack-leaderboard /usr/share/man/man8/towerstack-leaderboard.8.gz \
+      /usr/lib/systemd/system/towerstack-leaderboard.service /usr/share/doc/towerstack-leaderboard/copyright; do
+      grep -qx "$f" "$tmp/service-files.txt" || fail "$f is not in the service's package"
+    done
+    service_depends="$(dpkg-deb -f "$service_deb" Depends)"
+    version="$(dpkg-deb -f "$deb" Version)"
+    for d in "towerstack (= $version)" libhiredis; do
+      echo "$service_depends" | grep -qF "$d" || fail "the service's Depends lacks $d: $service_depends"
+    done
+    [ "$(dpkg-deb -f "$service_deb" Suggests)" = redis-server ] || fail "the service does not suggest redis-server"
+    dpkg-deb --fsys-tarfile "$service_deb" | tar -xO ./usr/lib/systemd/system/towerstack-leaderboard.service \
+      >"$tmp/unit.txt"
+    grep -qx "DynamicUser=yes" "$tmp/unit.txt" && grep -q "^ExecStart=/usr/sbin/towerstack-leaderboard " "$tmp/unit.txt" ||
+      { cat "$tmp/unit.txt"; fail "the unit"; }
     if command -v lintian >/dev/null; then
       # Kept warning: package-section-games-but-has-usr-bin (the bin/ link, for PATHs without games/).
-      lintian "$deb" >"$tmp/lintian.txt" 2>&1 || true
+      lintian "$deb" "$service_deb" >"$tmp/lintian.txt" 2>&1 || true
       cat "$tmp/lintian.txt"
       ! grep -q "^E:" "$tmp/lintian.txt" || fail "lintian reports errors"
     else
@@ -101,9 +136,16 @@ case "$check" in
     "$build/src/towerstack" --help | grep -o -- '--[a-z][a-z-]*' | sort -u >"$tmp/help.txt"
     grep -oE -- '\\-\\-[a-z]([a-z]|\\-)*' "$source/packaging/towerstack.6" | sed 's/\\//g' | sort -u >"$tmp/man.txt"
     diff -u "$tmp/help.txt" "$tmp/man.txt" || fail "towerstack.6 and --help list different flags (- help, + man)"
+    "$build/src/towerstack-leaderboard" --help | grep -o -- '--[a-z][a-z-]*' | sort -u >"$tmp/service-help.txt"
+    grep -oE -- '\\-\\-[a-z]([a-z]|\\-)*' "$source/packaging/towerstack-leaderboard.8" | sed 's/\\//g' |
+      grep -vx -- --verify-replay | sort -u >"$tmp/service-man.txt"
+    diff -u "$tmp/service-help.txt" "$tmp/service-man.txt" ||
+      fail "towerstack-leaderboard.8 and its --help list different flags (- help, + man)"
     if command -v man >/dev/null; then
-      warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$source/packaging/towerstack.6" 2>&1 >/dev/null)"
-      [ -z "$warnings" ] || fail "man warns: $warnings"
+      for page in towerstack.6 towerstack-leaderboard.8; do
+        warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$source/packaging/$page" 2>&1 >/dev/null)"
+        [ -z "$warnings" ] || fail "man warns on $page: $warnings"
+      done
     fi
     ;;
   *)

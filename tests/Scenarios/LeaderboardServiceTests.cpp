@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -89,9 +90,12 @@ HttpResult Request(int port, const std::string& path, const std::optional<std::s
   return a;
 }
 
-const GameLogic::Replay& Recorded() {
-  static const GameLogic::Replay replay = Testing::RecordRun(5);
-  return replay;
+// The bot's run of seed 5 played under `account`; one recording per account.
+const GameLogic::Replay& Recorded(const std::string& account) {
+  static std::map<std::string, GameLogic::Replay> runs;
+  auto it = runs.find(account);
+  if (it == runs.end()) it = runs.emplace(account, Testing::RecordRun(5, 0.55f, account)).first;
+  return it->second;
 }
 
 class LeaderboardService : public ::testing::Test {
@@ -178,8 +182,6 @@ class LeaderboardService : public ::testing::Test {
 const std::string kSecretA(64, 'a'), kSecretB(64, 'b'), kSecretC(64, 'c');
 
 TEST_F(LeaderboardService, GuestsSeeEachOthersVerifiedScoresAndNeverAFakedOne) {
-  const auto& run = Recorded();
-  ASSERT_GT(run.Rooms, 0);
   Guest a = SignIn(kSecretA, "Ann\x07\x1b[31m  ");
   Guest b = SignIn(kSecretB, std::string(100, 'B'));
   EXPECT_EQ(a.Name, "Ann[31m");
@@ -188,6 +190,8 @@ TEST_F(LeaderboardService, GuestsSeeEachOthersVerifiedScoresAndNeverAFakedOne) {
   Guest again = SignIn(kSecretA, "Ann");
   EXPECT_EQ(again.UnionId, a.UnionId);
   EXPECT_NE(again.Token, a.Token);
+  const auto& run = Recorded(a.UnionId);
+  ASSERT_GT(run.Rooms, 0);
 
   auto sent = Submit(a, run.Rooms, run);
   ASSERT_TRUE(sent && sent->status == 202) << (sent ? sent->body : "");
@@ -196,31 +200,74 @@ TEST_F(LeaderboardService, GuestsSeeEachOthersVerifiedScoresAndNeverAFakedOne) {
   EXPECT_EQ(Me(a)["score"], run.Rooms);
   EXPECT_EQ(Me(a)["rank"], 1);
 
-  // A raised score with the same replay, and another seed's claim: rejected, never shown.
-  ASSERT_EQ(Submit(b, run.Rooms + 3, run)->status, 202);
-  ASSERT_TRUE(Decided(b)) << Log();
+  // A raised score with the true replay, and a replay forged to claim it: rejected, never shown.
+  ASSERT_EQ(Submit(a, run.Rooms + 3, run)->status, 202);
+  ASSERT_TRUE(Decided(a)) << Log();
   GameLogic::Replay forged = run;
   forged.Rooms += 3;
-  ASSERT_EQ(Submit(b, run.Rooms + 3, forged)->status, 202);
-  ASSERT_TRUE(Decided(b)) << Log();
-  EXPECT_FALSE(Me(b).contains("score"));
-  // Then B reaches the same score for real, later than A: the tie goes to A.
-  ASSERT_EQ(Submit(b, run.Rooms, run)->status, 202);
-  ASSERT_TRUE(Decided(b)) << Log();
+  ASSERT_EQ(Submit(a, run.Rooms + 3, forged)->status, 202);
+  ASSERT_TRUE(Decided(a)) << Log();
+  EXPECT_EQ(Me(a)["score"], run.Rooms);
+  EXPECT_NE(Log().find("rejected: the replay gives"), std::string::npos) << Log();
+
   json top = Top();
-  ASSERT_EQ(top.size(), 2u);
+  ASSERT_EQ(top.size(), 1u);
   EXPECT_EQ(top[0]["unionId"], a.UnionId);
   EXPECT_EQ(top[0]["name"], "Ann");
-  EXPECT_EQ(top[1]["unionId"], b.UnionId);
-  for (const auto& row : top) EXPECT_EQ(row["score"], run.Rooms);
-  EXPECT_NE(Log().find("rejected: the replay gives"), std::string::npos) << Log();
+  EXPECT_EQ(top[0]["score"], run.Rooms);
+}
+
+// A replay counts for the account that played it, once: a copy is refused for anyone
+// else, whether it names its player, is renamed, or is the same inputs played again.
+TEST_F(LeaderboardService, AReplayCountsOnlyForTheAccountThatPlayedItAndOnlyOnce) {
+  Guest a = SignIn(kSecretA, "Ann");
+  Guest b = SignIn(kSecretB, "Bo");
+  const auto& run = Recorded(a.UnionId);
+  ASSERT_EQ(run.Account, a.UnionId);
+  ASSERT_EQ(Submit(a, run.Rooms, run)->status, 202);
+
+  // The very file, sent by B: it names A.
+  auto copied = Submit(b, run.Rooms, run);
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->status, 403) << copied->body;
+  EXPECT_NE(copied->body.find("played by another account"), std::string::npos) << copied->body;
+  // A's inputs played again under B's account verify on their own, but were A's first.
+  const auto& replayed = Recorded(b.UnionId);
+  ASSERT_EQ(GameLogic::ReplayInputs(replayed), GameLogic::ReplayInputs(run));
+  auto again = Submit(b, replayed.Rooms, replayed);
+  EXPECT_EQ(again->status, 409) << again->body;
+  EXPECT_NE(again->body.find("replay already submitted by another player"), std::string::npos) << again->body;
+
+  // A's resend (the outbox's) is the same submission, pending and then verified, counted once.
+  auto resent = Submit(a, run.Rooms, run);
+  ASSERT_EQ(resent->status, 202) << resent->body;
+  EXPECT_EQ(json::parse(resent->body)["resent"], true);
+  ASSERT_TRUE(Decided(a)) << Log();
+  auto late = Submit(a, run.Rooms, run);
+  ASSERT_EQ(late->status, 200) << late->body;
+  EXPECT_EQ(json::parse(late->body)["status"], "verified");
+  EXPECT_EQ(json::parse(late->body)["best"], run.Rooms);
+
+  // A run nobody sent yet, its account field changed to B: past the door, then rejected by
+  // the verifier (the account seeds the run), and never shown.
+  GameLogic::Replay renamed = Testing::RecordRun(6, 0.55f, std::string(32, '9'));
+  ASSERT_GT(renamed.Rooms, 0);
+  renamed.Account = b.UnionId;
+  ASSERT_EQ(Submit(b, renamed.Rooms, renamed)->status, 202);
+  ASSERT_TRUE(Decided(b)) << Log();
+  EXPECT_FALSE(Me(b).contains("score"));
+  EXPECT_NE(Log().find("random stream"), std::string::npos) << Log();
+  json top = Top();
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0]["unionId"], a.UnionId);
 }
 
 TEST_F(LeaderboardService, WritesAreAuthenticatedRateLimitedAndBounded) {
   _service.Stop();
-  StartService({"--submit-per-minute", "5", "--workers", "0"});
+  StartService({"--submit-per-minute", "6", "--workers", "0"});
   Guest g = SignIn(kSecretC, "Cy");
-  const std::string replay = Base64(GameLogic::EncodeReplay(Recorded()));
+  const GameLogic::Replay& run = Recorded(g.UnionId);
+  const std::string replay = Base64(GameLogic::EncodeReplay(run));
   struct Case {
     const char* Name;
     json Body;
@@ -234,19 +281,25 @@ TEST_F(LeaderboardService, WritesAreAuthenticatedRateLimitedAndBounded) {
   };
   for (const auto& c : cases) EXPECT_EQ(Submit(g, c.Body)->status, c.Status) << c.Name;
   Guest stranger{"", "", std::string(64, 'f')};
-  EXPECT_EQ(Submit(stranger, 5, Recorded())->status, 401);
+  EXPECT_EQ(Submit(stranger, 5, run)->status, 401);
   auto unknown = Request(_port, "/v1/boards/nosuchboard0000000/scores", json{{"score", 1}}.dump(), g.Token);
   EXPECT_EQ(unknown->status, 404);
   auto huge = Submit(g, json{{"score", 5}, {"replay", std::string(2 << 20, 'A')}});
   EXPECT_EQ(huge->status, 413);
-  // Four refused and one taken make five this minute: the sixth is one too many.
-  EXPECT_EQ(Submit(g, 5, Recorded())->status, 202);
-  EXPECT_EQ(Submit(g, 5, Recorded())->status, 429);
+  // Five refused and one taken make six this minute: the seventh is one too many.
+  GameLogic::Replay oldFormat = run;
+  auto oldBytes = GameLogic::EncodeReplay(oldFormat);
+  oldBytes[4] = '1';
+  auto old = Submit(g, json{{"score", 5}, {"replay", Base64(oldBytes)}});
+  EXPECT_EQ(old->status, 400);
+  EXPECT_NE(old->body.find("format 1"), std::string::npos) << old->body;
+  EXPECT_EQ(Submit(g, 5, run)->status, 202);
+  EXPECT_EQ(Submit(g, 5, run)->status, 429);
 }
 
 TEST_F(LeaderboardService, ARestartedServiceLosesNothing) {
-  const auto& run = Recorded();
   Guest a = SignIn(kSecretA, "Ann");
+  const auto& run = Recorded(a.UnionId);
   ASSERT_EQ(Submit(a, run.Rooms, run)->status, 202);
   ASSERT_TRUE(Decided(a)) << Log();
   _service.Stop();
@@ -272,8 +325,15 @@ bool StepReal(Testing::TestApp& app, const std::function<bool()>& done, double s
 // private, a score pending then verified, and a score kept in the outbox while Redis
 // does not answer, sent after the next sign-in.
 TEST_F(LeaderboardService, TheGamesOnlineBackendKeepsScoresWhileRedisIsDownAndSendsThemLater) {
-  const auto& run = Recorded();
+  // The device's account exists already (its secret is on the device), so its run can be
+  // recorded under it before the game's application starts.
+  const std::string secret(64, 'd');
+  const std::string unionId = SignIn(secret, "Dee").UnionId;
+  const auto& run = Recorded(unionId);
   Testing::TestApp app;
+  {
+    std::ofstream(app.DataDir() + "/device-secret") << secret << "\n";
+  }
   StoreSdk::OnlineBackendSettings settings;
   settings.ServiceUrl = "http://127.0.0.1:" + std::to_string(_port);
   settings.DataDirectory = app.DataDir();
@@ -290,6 +350,7 @@ TEST_F(LeaderboardService, TheGamesOnlineBackendKeepsScoresWhileRedisIsDownAndSe
   auto login = Testing::AwaitTaskReal(app, sdk.LoginWithScopes({"public_profile"}), 20);
   ASSERT_TRUE(login.Value) << Testing::ErrorText(login.Error);
   EXPECT_EQ(login.Value->Name, "Dee");
+  EXPECT_EQ(login.Value->UnionId, unionId);
   EXPECT_GT(login.Frames, 0);
   struct stat st{};
   ASSERT_EQ(stat((app.DataDir() + "/device-secret").c_str(), &st), 0);

@@ -16,8 +16,10 @@ using GameLogic::Replay;
 
 using Testing::RecordRun;
 
+constexpr const char* kAccount = "0123456789abcdef0123456789abcdef";
+
 const Replay& Recorded() {
-  static const Replay replay = RecordRun(11);
+  static const Replay replay = RecordRun(11, 0.55f, kAccount);
   return replay;
 }
 
@@ -36,7 +38,8 @@ TEST(ReplayScenario, TheSameSeedsAndFrameTimeGiveTheSameRun) {
   ASSERT_GT(first.Drops.size(), 2u);
   ASSERT_FALSE(first.Landings.empty());
   EXPECT_EQ(first.Build, GameLogic::ReplayBuild());
-  Replay again = RecordRun(11);
+  EXPECT_EQ(first.Account, kAccount);  // the account signed in when the run started
+  Replay again = RecordRun(11, 0.55f, kAccount);
   EXPECT_EQ(again, first);
   // A fixed frame time repeats one delta: the whole run is a few hundred bytes.
   EXPECT_LT(GameLogic::EncodeReplay(first).size(), 2000u);
@@ -51,6 +54,7 @@ TEST(ReplayScenario, VerifyingTwiceGivesTheRecordedResultBothTimes) {
   auto j = nlohmann::json::parse(one.Out);
   EXPECT_EQ(j["result"], "verified");
   EXPECT_EQ(j["rooms"], Recorded().Rooms);
+  EXPECT_EQ(j["account"], kAccount);
   EXPECT_EQ(j["maxCombo"], Recorded().MaxCombo);
 }
 
@@ -70,6 +74,8 @@ TEST(ReplayScenario, TamperedReplaysAreRejectedAndOtherBuildsRefused) {
        1, "differs"},
       {"a raised score", [](Replay& r) { r.Rooms += 5; }, 1, "claims"},
       {"another seed", [](Replay& r) { r.Seed ^= 0x9E3779B97F4A7C15ull; }, 1, "random"},
+      {"another account", [](Replay& r) { r.Account = "fedcba9876543210fedcba9876543210"; }, 1, "random"},
+      {"no account", [](Replay& r) { r.Account.clear(); }, 1, "random"},
       {"another build", [](Replay& r) { r.Build = "towerstack 0.0.1 run-logic 0"; }, 3, "recorded by build"},
   };
   Testing::TempDir dir;
@@ -80,10 +86,15 @@ TEST(ReplayScenario, TamperedReplaysAreRejectedAndOtherBuildsRefused) {
     EXPECT_EQ(got.ExitCode, c.Exit) << c.Name << ": " << got.Out;
     EXPECT_NE(got.Out.find(c.Reason), std::string::npos) << c.Name << ": " << got.Out;
   }
-  std::ofstream(dir.File("junk.tsr")) << "TSRP1\nnot compressed at all";
+  std::ofstream(dir.File("junk.tsr")) << "TSRP2\nnot compressed at all";
   Testing::ProgramResult junk = Verify(dir.File("junk.tsr"));
   EXPECT_EQ(junk.ExitCode, 1) << junk.Out;
   EXPECT_NE(junk.Out.find("rejected"), std::string::npos);
+  // A file of the format before accounts: refused as another build's, not rejected as broken.
+  std::ofstream(dir.File("old.tsr"), std::ios::binary) << "TSRP1\n" << GameLogic::EncodeReplay(Recorded()).substr(6);
+  Testing::ProgramResult old = Verify(dir.File("old.tsr"));
+  EXPECT_EQ(old.ExitCode, 3) << old.Out;
+  EXPECT_NE(old.Out.find("format 1"), std::string::npos) << old.Out;
 }
 
 }  // namespace

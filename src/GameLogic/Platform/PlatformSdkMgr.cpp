@@ -187,6 +187,9 @@ void PlatformSdkMgr::OpenLeaderboard() { Sdk().OpenLeaderboard(LeaderboardIDs::O
 
 Async::Task<std::optional<StoreSdk::Account>> PlatformSdkMgr::GetCurrentAccount() { return Sdk().GetCurrentAccount(); }
 
-void PlatformSdkMgr::Logout() { Sdk().Logout(); }
+void PlatformSdkMgr::Logout() {
+  Sdk().Logout();
+  UserInfo.reset();  // later runs are nobody's
+}
 
 }  // namespace GameLogic

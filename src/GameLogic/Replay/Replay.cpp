@@ -10,7 +10,8 @@ namespace GameLogic {
 
 namespace {
 
-constexpr std::string_view kMagic = "TSRP1\n";
+constexpr std::string_view kMagic = "TSRP2\n";
+constexpr std::string_view kMagicV1 = "TSRP1\n";
 constexpr size_t kMaxRawBytes = 64u << 20;
 
 uint64_t ZigZag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
@@ -115,32 +116,8 @@ bool AsMicros(double d, int64_t& micros) {
   return static_cast<double>(micros) / 1e6 == d;
 }
 
-}  // namespace
-
-std::string ReplayBuild() {
-#ifdef TOWERSTACK_VERSION
-  return "towerstack " TOWERSTACK_VERSION " run-logic 1";
-#else
-  return "towerstack run-logic 1";
-#endif
-}
-
-double Replay::PlayedSeconds() const {
-  double t = 0;
-  for (const ReplayFrame& f : Frames) t += std::min(f.Delta, 0.1) * f.Scale;
-  return t;
-}
-
-std::string EncodeReplay(const Replay& r) {
-  Writer w;
-  w.String(r.Build);
-  w.U64(r.Seed);
-  w.Signed(r.MaxHomeLimit);
-  w.Double(r.StartTime);
-  w.Double(r.StartUnscaledTime);
-  w.Double(r.StartAccumulator);
-  w.Float(r.StartTimeScale);
-
+// Frames and drops, as the file holds them.
+void WriteInputs(Writer& w, const Replay& r) {
   w.Varint(r.Frames.size());
   ReplayFrame prev{0, r.StartTimeScale};
   int64_t prevMicros = 0;
@@ -168,8 +145,60 @@ std::string EncodeReplay(const Replay& r) {
     w.Varint(d - last);
     last = d;
   }
+}
+
+uint64_t SplitMix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+std::string ReplayBuild() {
+#ifdef TOWERSTACK_VERSION
+  return "towerstack " TOWERSTACK_VERSION " run-logic 1";
+#else
+  return "towerstack run-logic 1";
+#endif
+}
+
+uint64_t RunSeed(const Replay& r) {
+  // FNV-1a over the account, then mixed: any change of either gives another stream.
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (unsigned char c : r.Account) h = (h ^ c) * 0x100000001B3ull;
+  return SplitMix(r.Seed ^ SplitMix(h));
+}
+
+std::string ReplayInputs(const Replay& r) {
+  Writer w;
+  w.String("inputs 1");
+  w.Float(r.StartTimeScale);
+  WriteInputs(w, r);
+  return std::move(w.Bytes());
+}
+
+double Replay::PlayedSeconds() const {
+  double t = 0;
+  for (const ReplayFrame& f : Frames) t += std::min(f.Delta, 0.1) * f.Scale;
+  return t;
+}
+
+std::string EncodeReplay(const Replay& r) {
+  Writer w;
+  w.String(r.Build);
+  w.String(r.Account);
+  w.U64(r.Seed);
+  w.Signed(r.MaxHomeLimit);
+  w.Double(r.StartTime);
+  w.Double(r.StartUnscaledTime);
+  w.Double(r.StartAccumulator);
+  w.Float(r.StartTimeScale);
+
+  WriteInputs(w, r);
   w.Varint(r.Landings.size());
-  last = 0;
+  uint32_t last = 0;
   for (const ReplayLanding& l : r.Landings) {
     w.Varint(l.Frame - last);
     last = l.Frame;
@@ -195,6 +224,8 @@ std::string EncodeReplay(const Replay& r) {
 
 Replay DecodeReplay(std::string_view bytes) {
   if (bytes.size() > kMaxReplayBytes) throw ReplayError("the replay is larger than allowed");
+  if (bytes.substr(0, kMagicV1.size()) == kMagicV1)
+    throw ReplayFormatError("the replay is in format 1 (an older build, no account); this build reads format 2");
   if (bytes.substr(0, kMagic.size()) != kMagic) throw ReplayError("not a replay file");
   bytes.remove_prefix(kMagic.size());
   unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
@@ -207,6 +238,7 @@ Replay DecodeReplay(std::string_view bytes) {
   Reader in(raw);
   Replay r;
   r.Build = in.String(200);
+  r.Account = in.String(kMaxReplayAccount);
   r.Seed = in.U64();
   r.MaxHomeLimit = in.Int32();
   r.StartTime = in.Double();

@@ -4,8 +4,14 @@
 // and time scale, and the frames at which a drop took effect. The landings and the end
 // (rooms, longest combo, the random stream's state) are what a replay is checked against.
 //
-// File: "TSRP1\n", then one zstd frame holding the fields in order, integers as varints,
-// frames delta-coded (a repeat of the previous frame is one byte).
+// A replay names the account that played it, and the run's random stream is seeded from
+// the seed and that account together (RunSeed): a replay whose account was changed plays
+// to another random stream and fails verification. The game's randomness is cosmetic, so
+// this binds the file, not the inputs: the same inputs played again under another account
+// give the same score (see ReplayInputs).
+//
+// File: "TSRP2\n", then one zstd frame holding the fields in order, integers as varints,
+// frames delta-coded (a repeat of the previous frame is one byte). Format 1 had no account.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +25,11 @@ namespace GameLogic {
 class ReplayError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+// A replay in a format an older build wrote: refused rather than rejected.
+class ReplayFormatError : public ReplayError {
+ public:
+  using ReplayError::ReplayError;
 };
 
 struct ReplayFrame {
@@ -39,6 +50,7 @@ struct ReplayLanding {
 
 struct Replay {
   std::string Build;
+  std::string Account;  // the union id signed in when the run started; empty: nobody
   uint64_t Seed = 0;
   int32_t MaxHomeLimit = 0;
   double StartTime = 0;
@@ -62,6 +74,14 @@ std::string ReplayBuild();
 
 constexpr size_t kMaxReplayBytes = 4u << 20;       // compressed
 constexpr size_t kMaxReplayFrames = 2'000'000;     // over nine hours at 60 frames a second
+constexpr size_t kMaxReplayAccount = 64;
+
+// The seed the run's random stream starts from: the replay's seed mixed with its account.
+uint64_t RunSeed(const Replay& replay);
+// The player's inputs alone, canonically encoded: the frames' deltas and time scales and
+// the drop frames, nothing of the account, the seed or the outcome. Equal bytes are the
+// same inputs (the service fingerprints them).
+std::string ReplayInputs(const Replay& replay);
 
 std::string EncodeReplay(const Replay& replay);
 // Throws ReplayError on anything malformed or beyond the limits.

@@ -1,6 +1,7 @@
 #include "GameLogic/Replay/RunRecorder.h"
 
 #include "GameLogic/Events/EventInterfaces.h"
+#include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Random.h"
 #include "Platform/Engine/Application.h"
@@ -49,15 +50,17 @@ void RunRecorder::RunStarted(int32_t maxHomeLimit) {
   if (auto* physics = Engine::PhysicsWorld::TryCurrent()) physics->Restart();
   if (_verify) {
     if (maxHomeLimit != _verify->MaxHomeLimit) return Reject("the run has another room limit than the replay");
-    random.Seed(_verify->Seed);
+    random.Seed(RunSeed(*_verify));
     Engine::Time::RestoreClocks(_verify->StartTime, _verify->StartUnscaledTime, _verify->StartTimeScale);
     app.SetFixedAccumulator(_verify->StartAccumulator);
     return;
   }
   Replay r;
   r.Build = ReplayBuild();
+  const auto& player = PlatformSdkMgr::UserInfo;
+  r.Account = player ? player->UnionId.substr(0, kMaxReplayAccount) : std::string();
   r.Seed = random.Next();
-  random.Seed(r.Seed);
+  random.Seed(RunSeed(r));
   r.MaxHomeLimit = maxHomeLimit;
   r.StartTime = Engine::Time::Now();
   r.StartUnscaledTime = Engine::Time::UnscaledNow();

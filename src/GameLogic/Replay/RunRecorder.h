@@ -1,5 +1,6 @@
 // Records each run of the build as a Replay, and plays a Replay back to check it.
 //
+// A recording names the account signed in (PlatformSdkMgr::UserInfo) when the run starts.
 // The build run tells it when its tower scene is ready (the start), when a drop takes
 // effect, how each room ended up and when the run is over. Recording, it reseeds the
 // game's random stream for the run and keeps every frame's delta from the start on.

@@ -282,7 +282,7 @@ void OnlineBackend::SendOutbox() {
                  json{{"score", item.Score}, {"replay", Base64(item.Replay)}}, _account->AccessToken,
                  [this, item](const ServiceAnswer& a) {
                    if (Retryable(a)) return;  // stays for the next sign-in
-                   if (a.Status != 202)
+                   if (a.Status != 202 && a.Status != 200)
                      Core::Log::Warning("[StoreSdk] a saved score of {} was refused: {}", item.Score, a.Message());
                    try {
                      Box().Remove(item.Id);
@@ -333,10 +333,11 @@ void OnlineBackend::SubmitScores(std::vector<ScoreItem> items, SubmitScoresListe
                  json{{"score", item.Score}, {"replay", Base64(item.Replay)}}, token,
                  [this, id, listener, progress, i, item](const ServiceAnswer& a) {
                    ScoreEntry& entry = progress->Response.Entries[i];
-                   if (a.Status == 202) {
+                   if (a.Status == 202 || a.Status == 200) {
+                     // 200: this very replay was sent before and is verified already.
                      entry.Score = Number(a.Body, "best");
                      entry.ScoreDisplay = entry.Score ? std::to_string(*entry.Score) : "";
-                     entry.PendingScore = item.Score;
+                     if (a.Status == 202) entry.PendingScore = item.Score;
                    } else if (Retryable(a)) {
                      // Kept for the next sign-in; the player's score is not lost.
                      try {
