@@ -100,8 +100,8 @@ TEST_F(SceneModuleTest, PreloadDecodesTheScenesPicturesAheadAndLetsGoOnceItHasLo
   Resources().SetAssetRoot(dir.Path());  // finds the new files
   Engine::Assets& assets = app.World().GetAssets();
 
-  Scenes().PreloadScene("Yard");
-  Scenes().PreloadScene("Yard");  // a second request joins the first
+  Scenes().PreloadPictures("Yard");
+  Scenes().PreloadPictures("Yard");  // a second request joins the first
   EXPECT_EQ(Scenes().PreloadedCount("Yard"), 0u) << "nothing is decoded in the frame of the request";
   app.StepUntil([&] { return Scenes().PreloadedCount("Yard") == 3; }, 10);
   ASSERT_EQ(Scenes().PreloadedCount("Yard"), 3u);
@@ -132,7 +132,7 @@ TEST_F(SceneModuleTest, PreloadOfAMissingOrBrokenSceneHoldsNothingAndTheLoadStil
   Write("Scenes/Garbled.scene.json", "{ not json");
   Resources().SetAssetRoot(dir.Path());
   for (const char* scene : {"NoSuchScene", "Garbled"}) {
-    Scenes().PreloadScene(scene);
+    Scenes().PreloadPictures(scene);
     app.Step(3);
     EXPECT_EQ(Scenes().PreloadedCount(scene), 0u) << scene;
     Outcome<bool> loaded;

@@ -40,7 +40,7 @@ void MainMenuUI::OnClickStartBtn() {}
 
 void MainMenuUI::OnClickStartOnecBtn() {
   // Its pictures decode while the wipe closes, not all in the frame the run's scene loads.
-  GameModule::Scene()->PreloadScene("BuildTower");
+  GameModule::Scene()->PreloadPictures("BuildTower");
   WipeCallback covered = [] { StartRun().Forget(); };
   WipeEvents().WipeIn(std::move(covered));
 }

@@ -55,7 +55,7 @@ std::vector<std::string> ScenePictures(const std::string& location) {
 
 }  // namespace
 
-void SceneModule::PreloadScene(const std::string& location) {
+void SceneModule::PreloadPictures(const std::string& location) {
   for (const auto& p : _preloads)
     if (p->Scene == location && !p->Dropped) return;
   auto preload = std::make_shared<Preload>();
