@@ -3,6 +3,8 @@
 // requests or S seconds while another thread reads the top 10; prints submissions per
 // second and the top-10 latency percentiles as JSON. The service should run with its
 // rate limits off (--submit-per-minute 0 --signin-per-minute 0 --read-per-minute 0).
+#include "ClientRequests.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -19,21 +21,6 @@ namespace {
 
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
-
-std::string Base64(const std::string& in) {
-  static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    uint32_t n = static_cast<uint8_t>(in[i]) << 16;
-    if (i + 1 < in.size()) n |= static_cast<uint8_t>(in[i + 1]) << 8;
-    if (i + 2 < in.size()) n |= static_cast<uint8_t>(in[i + 2]);
-    out += t[(n >> 18) & 63];
-    out += t[(n >> 12) & 63];
-    out += i + 1 < in.size() ? t[(n >> 6) & 63] : '=';
-    out += i + 2 < in.size() ? t[n & 63] : '=';
-  }
-  return out;
-}
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -67,7 +54,7 @@ int main(int argc, char** argv) {
     std::cerr << "towerstack-leaderboard-load: --replay FILE is needed\n";
     return 2;
   }
-  const std::string replay = Base64(std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::string replay(std::istreambuf_iterator<char>(in), {});
 
   // Guests, signed in from the worker threads.
   std::vector<std::string> tokens(static_cast<size_t>(accounts));
@@ -78,12 +65,11 @@ int main(int argc, char** argv) {
       httplib::Client c(host, port);
       std::mt19937_64 rng(static_cast<uint64_t>(t) * 7919 + 1);
       for (int i; (i = next++) < accounts;) {
-        char secret[65];
-        for (int k = 0; k < 64; ++k) secret[k] = "0123456789abcdef"[rng() & 15];
-        secret[64] = 0;
-        auto r = c.Post("/v1/guest", json{{"deviceSecret", secret}, {"name", "load" + std::to_string(i)}}.dump(),
+        auto r = c.Post(Leaderboard::kGuestPath,
+                        Leaderboard::GuestSignUpBody(Leaderboard::MakeDeviceSecret(rng), "load" + std::to_string(i)),
                         "application/json");
-        if (r && r->status == 200) tokens[static_cast<size_t>(i)] = json::parse(r->body)["token"];
+        if (auto guest = r ? Leaderboard::ReadGuestAnswer(r->status, r->body) : std::nullopt)
+          tokens[static_cast<size_t>(i)] = guest->Token;
       }
     });
   for (auto& th : pool) th.join();
@@ -97,10 +83,10 @@ int main(int argc, char** argv) {
   for (int t = 0; t < threads; ++t)
     pool.emplace_back([&] {
       httplib::Client c(host, port);
-      const std::string body = json{{"score", score}, {"replay", replay}}.dump();
+      const std::string body = Leaderboard::ScoreBody(score, replay);
       for (int i; Clock::now() < deadline && (i = sent++) < maxRequests;) {
         const std::string& token = tokens[static_cast<size_t>(i) % tokens.size()];
-        auto r = c.Post(("/v1/boards/" + board + "/scores").c_str(), {{"Authorization", "Bearer " + token}}, body,
+        auto r = c.Post(Leaderboard::ScoresPath(board).c_str(), {{"Authorization", "Bearer " + token}}, body,
                         "application/json");
         (r && r->status == 202 ? accepted : refused)++;
       }

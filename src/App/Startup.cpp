@@ -111,7 +111,7 @@ void SaveWindowSettings() {
   s.Save();
 }
 
-bool InitResources(const Options& options) {
+bool InitResources(const Options& options, bool boot) {
   auto& resources = Framework::ModuleSystem::Get<Framework::ResourceModule>();
   const auto& appOptions = Engine::Application::Current().Options();
   std::string dataDir = appOptions.DataDirectory.empty() ? Core::DefaultDataDirectory() : appOptions.DataDirectory;
@@ -147,7 +147,12 @@ bool InitResources(const Options& options) {
   auto manager = std::make_shared<Packages::PackageManager>(packageOptions);
   // Opened now: the first scene is read before the first frame.
   Framework::PackageOperation opened = manager->Open(mode);
-  if (!opened.Succeeded) {
+  if (!opened.Succeeded && boot) {
+    // The launcher comes from the built-in resources, not the package: the boot's own
+    // initialisation meets the same fault and offers retry or quit in its box.
+    Core::Log::Warning("The resource package could not be opened in {} mode: {}", Framework::PlayModeName(mode),
+                       opened.Error);
+  } else if (!opened.Succeeded) {
     Core::Log::Fatal("The resource package could not be opened in {} mode: {}", Framework::PlayModeName(mode),
                      opened.Error);
     return false;
@@ -178,7 +183,7 @@ bool StartGame(const Options& options, bool openWindow, bool boot) {
 
   auto& resources = Framework::ModuleSystem::Get<Framework::ResourceModule>();
   std::string assets = FindAssetsDirectory(options);
-  if (!InitResources(options)) return false;
+  if (!InitResources(options, boot)) return false;
   if (resources.GetPlayMode() != Framework::PlayMode::EditorSimulate) assets = "the resource package";
   ApplyUpdateSettings(options, Engine::Application::Current().Options().DataDirectory);
   auto lookedFor = [&] {

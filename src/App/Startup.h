@@ -17,8 +17,9 @@ namespace App {
 bool StartGame(const Options& options, bool openWindow = true, bool boot = true);
 
 // The resource module's play mode and settings (flags, then towerstack.json), and in the
-// packaged modes the package manager, opened at once. False (logged) when it cannot open.
-bool InitResources(const Options& options);
+// packaged modes the package manager, opened at once. False (logged) when it cannot open,
+// unless `boot`: then the boot reports it in the launcher's box.
+bool InitResources(const Options& options, bool boot = false);
 
 // --start-run: once the boot enters the game, it goes straight into a run instead of
 // sign-in and menu.

@@ -2,9 +2,6 @@
 
 #include "Platform/Engine/Application.h"
 #include "Platform/Framework/Module.h"
-#include "Platform/Packages/PackageManager.h"
-
-#include <filesystem>
 
 namespace Procedure {
 
@@ -70,15 +67,9 @@ class ResourceModuleOps final : public PackageOps {
   }
   std::shared_ptr<BootDownloader> CurrentDownloader() override { return _current; }
   Async::Task<Framework::PackageOperation> ClearDownloadedFiles() override {
-    auto& res = Resources();
-    auto clear = res.ClearUnusedCacheFilesAsync();
-    Framework::PackageOperation op = co_await clear;
-    // The resource module clears only what the active version does not use; the rest of
-    // the download cache goes too, so the next launch starts from the built-in package.
-    std::error_code ec;
-    std::filesystem::remove_all(Packages::DefaultCacheDirectory(res.DefaultPackageName()), ec);
-    if (ec) co_return Framework::PackageOperation{false, "The download cache could not be removed: " + ec.message()};
-    co_return op;
+    // The whole download cache, so the next launch starts from the built-in package.
+    auto clear = Resources().ClearAllCacheFilesAsync();
+    co_return co_await clear;
   }
 
  private:

@@ -36,21 +36,6 @@ bool Until(const std::function<bool()>& done, double seconds) {
   }
   return done();
 }
-
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string candidate = dir + "/" + name;
-    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return "";
-}
 }  // namespace
 
 // ---- ChildProcess ----
@@ -168,38 +153,9 @@ size_t Capture::Variety() const {
 
 // ---- XvfbSession ----
 
-std::string XvfbSession::MissingReason() {
-  if (FindOnPath("Xvfb").empty()) return "Xvfb is missing (Debian package xvfb; scripts/setup installs it)";
-  return "";
-}
-
 XvfbSession::XvfbSession(int width, int height) {
-  std::string xvfb = FindOnPath("Xvfb");
-  if (xvfb.empty()) return;
-  // -displayfd: the server picks a free display and writes its number to our output.
-  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  _server = std::make_unique<ChildProcess>(
-      std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-      std::map<std::string, std::string>{});
-  std::string number;
-  Until(
-      [&] {
-        // The number is the first line that is only digits.
-        std::string out = _server->Output();
-        for (size_t i = 0, lineStart = 0; i < out.size(); ++i) {
-          if (out[i] != '\n') continue;
-          std::string line = out.substr(lineStart, i - lineStart);
-          lineStart = i + 1;
-          if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
-            number = line;
-            return true;
-          }
-        }
-        return false;
-      },
-      10);
-  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return;
-  _displayName = ":" + number;
+  if (!_server.Start(width, height)) return;
+  _displayName = _server.Display();
   // A request about a window that just went away is not the end of the test.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   _display = XOpenDisplay(_displayName.c_str());
@@ -218,7 +174,7 @@ XvfbSession::XvfbSession(int width, int height) {
 
 XvfbSession::~XvfbSession() {
   if (_display) XCloseDisplay(_display);
-  _server.reset();  // stops the server by its pid
+  // The server stops (by its pid) with _server, after this.
 }
 
 std::unique_ptr<ChildProcess> XvfbSession::Launch(const std::vector<std::string>& args,

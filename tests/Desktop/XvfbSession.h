@@ -1,8 +1,9 @@
-// The windowed game under a real X server: starts Xvfb on a display it picks itself
-// (-displayfd), runs the program in a real window there with the renderer SDL chooses
+// The windowed game under a real X server: starts Xvfb (Support/VirtualDisplay), runs the program in a real window there with the renderer SDL chooses
 // (Mesa's OpenGL), drives it with real X input (XTest) and reads the window's pixels.
 // Everything it starts it stops, by pid. Tests skip when Xvfb is not installed.
 #pragma once
+
+#include "Support/VirtualDisplay.h"
 
 #include <sys/types.h>
 
@@ -61,7 +62,7 @@ struct Capture {
 class XvfbSession {
  public:
   // Empty when Xvfb cannot be found: the reason to skip.
-  static std::string MissingReason();
+  static std::string MissingReason() { return VirtualDisplay::MissingReason(); }
 
   XvfbSession(int width = 1280, int height = 1024);
   ~XvfbSession();
@@ -92,7 +93,7 @@ class XvfbSession {
   Capture Grab(XWindowId w);
 
  private:
-  std::unique_ptr<ChildProcess> _server;
+  VirtualDisplay _server;
   std::string _displayName;
   _XDisplay* _display = nullptr;
   XWindowId _other = 0;

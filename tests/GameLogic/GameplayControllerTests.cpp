@@ -3,6 +3,7 @@
 #include "GameplayFixture.h"
 
 #include "GameLogic/Gameplay/BhvCamera.h"
+#include "GameLogic/Gameplay/GameRules.h"
 #include "GameLogic/UI/UIResourceLoader.h"
 #include "Platform/Engine/Input/Input.h"
 #include "Platform/Engine/Physics/BoxCollider.h"
@@ -63,6 +64,45 @@ TEST_F(GameplayTest, TheSwayRootClimbsToTheRoomTenBelowTheTopAndTheRoomsAboveItL
   auto signedAngle = [](float a) { return a > 180 ? a - 360 : a; };
   EXPECT_NE(signedAngle(a1), 0.0f);
   EXPECT_NEAR(signedAngle(a2), 2 * signedAngle(a1), 1e-3f) << "each room leans 0.1 × depth × angle × t";
+}
+
+TEST_F(GameplayTest, TheSwayingTowerBendsAtTheJointsBetweenStoreysAndStaysJoined) {
+  StartRun();
+  std::vector<SceneObjectRef> rooms;
+  const float offsets[] = {0, 0.25f, -0.25f, 0.35f, 0, -0.35f, 0.25f, 0, -0.25f, 0.35f, 0.25f, -0.25f, 0};
+  for (float offset : offsets) {
+    Place(offset);
+    rooms.push_back(Run().LastHomeNode());
+  }
+  BuildShakeCtrl& sway = BuildShakeCtrl::Instance();
+  for (int i = 0; i < 45; ++i) sway.AddShake();
+  app.StepSeconds(25);  // the amplitude glides to 12 degrees
+  ASSERT_EQ(sway.ShakeNode(), &rooms[2]->GetTransform());
+  ASSERT_FLOAT_EQ(sway.ShakeAngle(), 12.0f);
+  // Where each swaying room's bottom middle sits on the room below, in that room's frame.
+  auto joints = [&] {
+    std::vector<Core::Vector3> out;
+    for (size_t k = 3; k < rooms.size(); ++k)
+      out.push_back(rooms[k - 1]->GetTransform().InverseTransformPoint(
+          rooms[k]->GetTransform().TransformPoint({0, -Rules::kRoomHeight / 2, 0})));
+    return out;
+  };
+  const Core::Vector3 rootAt = rooms[2]->GetTransform().Position();
+  std::vector<std::vector<Core::Vector3>> phases;
+  std::vector<float> topX;
+  for (double side : {1.0, -1.0}) {
+    ASSERT_TRUE(app.StepUntil([&] { return side * std::sin(1.2 * Engine::Time::Now()) > 0.95; }, 600));
+    phases.push_back(joints());
+    topX.push_back(rooms.back()->GetTransform().Position().x - rootAt.x);
+  }
+  for (size_t j = 0; j < phases[0].size(); ++j) {
+    SCOPED_TRACE("room " + std::to_string(j + 3));
+    for (const auto& phase : phases)
+      EXPECT_NEAR(phase[j].y, Rules::kRoomHeight / 2, 1e-4f) << "standing on the top of the room below";
+    EXPECT_NEAR(phases[0][j].x, phases[1][j].x, 1e-4f) << "the joint stays where the room was placed";
+  }
+  EXPECT_GT(std::fabs(topX[0] - topX[1]), 1.0f) << "the top swings from side to side with the tower";
+  EXPECT_EQ(rooms[2]->GetTransform().Position(), rootAt) << "the root holds still";
 }
 
 TEST_F(GameplayTest, TheGroupRisesOneRoomPerPlacedRoomAtTwoUnitsPerSecondWithoutOvershoot) {

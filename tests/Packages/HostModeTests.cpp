@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include <sys/wait.h>
@@ -130,6 +131,46 @@ TEST_F(HostModeTest, AnUpdateDownloadsOnlyChangedBundlesAndTheOldVersionServesUn
   EXPECT_EQ(LoadText("more"), FillerText(4000, 2));
 }
 
+TEST_F(HostModeTest, ProgressCountsBytesWhileAFileArrivesAndMatchesTheCounters) {
+  std::string v1 = Build("1.0", 1);
+  Serve("1.0");
+  std::string slow;
+  for (auto& b : BundlesOf(v1))
+    if (b.rfind("data_", 0) == 0) slow = b;
+  ASSERT_FALSE(slow.empty());
+  const int64_t slowSize = static_cast<int64_t>(fs::file_size(v1 + "/" + slow));
+  server.SetFault(slow, {.ChunkBytes = static_cast<int>(slowSize / 8 + 1), .ChunkDelayMs = 40});
+  Install(PlayMode::Host, server.Url());
+  ASSERT_TRUE(Init().Succeeded);
+  ASSERT_TRUE(UpdateManifest(RequestVersion().PackageVersion).Succeeded);
+  auto downloader = Resources().CreateResourceDownloader();
+  std::vector<Framework::DownloadUpdateData> reports;
+  downloader->DownloadUpdateCallback = [&](const Framework::DownloadUpdateData& d) {
+    reports.push_back(d);
+    EXPECT_EQ(d.CurrentDownloadBytes, downloader->CurrentDownloadBytes());
+    EXPECT_EQ(d.CurrentDownloadCount, downloader->CurrentDownloadCount());
+    EXPECT_FLOAT_EQ(d.Progress, downloader->Progress());
+  };
+  ASSERT_TRUE(Download(downloader).Succeeded) << downloader->Error();
+  const int64_t total = downloader->TotalDownloadBytes();
+  const int files = downloader->TotalDownloadCount();
+  // While the slow file arrives the count stands still and the bytes climb.
+  std::set<int64_t> during;
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const auto& r = reports[i];
+    EXPECT_LE(r.CurrentDownloadBytes, total);
+    EXPECT_FLOAT_EQ(r.Progress, static_cast<float>(static_cast<double>(r.CurrentDownloadBytes) / total));
+    if (i > 0) {
+      EXPECT_GE(r.CurrentDownloadBytes, reports[i - 1].CurrentDownloadBytes);
+      EXPECT_GE(r.CurrentDownloadCount, reports[i - 1].CurrentDownloadCount);
+    }
+    if (r.CurrentDownloadCount == files - 1 && r.CurrentDownloadBytes < total) during.insert(r.CurrentDownloadBytes);
+  }
+  EXPECT_GE(during.size(), 4u) << "reports come as the bytes arrive, not only per file";
+  EXPECT_EQ(reports.back().CurrentDownloadBytes, total);
+  EXPECT_EQ(reports.back().CurrentDownloadCount, files);
+}
+
 TEST_F(HostModeTest, TheBuiltInPackageIsTheFirstVersionAndServesTheBundlesItHas) {
   std::string builtIn = Build("1.0", 1);
   WriteText(assets.File("Data/more.txt"), FillerText(4000, 9));
@@ -151,6 +192,43 @@ TEST_F(HostModeTest, TheBuiltInPackageIsTheFirstVersionAndServesTheBundlesItHas)
   // Nothing left to fetch: a downloader with no files, and the same version again is a no-op.
   ASSERT_TRUE(UpdateManifest("1.1").Succeeded);
   EXPECT_EQ(Resources().CreateResourceDownloader()->TotalDownloadCount(), 0);
+}
+
+TEST_F(HostModeTest, ClearingTheWholeCacheRemovesOnlyItsOwnFilesAndFallsBackToTheBuiltInVersion) {
+  std::string builtIn = Build("1.0", 1);
+  WriteText(assets.File("Data/more.txt"), FillerText(4000, 9));
+  Build("1.1", 2);
+  Serve("1.1");
+  Install(PlayMode::Host, server.Url(), builtIn);
+  ASSERT_TRUE(Update().Succeeded);
+  ASSERT_EQ(Resources().GetPackageVersion(), "1.1");
+  // Links inside the cache to things outside it: the links go, their targets stay.
+  TempDir outside;
+  WriteText(outside.File("keep/precious.txt"), "mine");
+  WriteText(outside.File("alone.txt"), "mine too");
+  fs::create_symlink(outside.File("keep"), cache.File("bundles/linked-folder"));
+  fs::create_symlink(outside.File("alone.txt"), cache.File("manifests/linked-file.manifest"));
+  fs::create_symlink(outside.Path(), cache.File("outside"));
+
+  auto cleared = Await(Resources().ClearAllCacheFilesAsync());
+  ASSERT_TRUE(cleared.Succeeded) << cleared.Error;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(cache.Path()))) << "the package's cache folder is gone";
+  EXPECT_EQ(ReadText(outside.File("keep/precious.txt")), "mine");
+  EXPECT_EQ(ReadText(outside.File("alone.txt")), "mine too");
+  EXPECT_EQ(Resources().GetPackageVersion(), "1.0") << "back on the built-in version";
+  EXPECT_EQ(LoadText("more"), FillerText(4000, 2));
+
+  // The next update downloads again; clearing an absent cache is no fault.
+  ASSERT_TRUE(Update().Succeeded);
+  EXPECT_EQ(LoadText("more"), FillerText(4000, 9));
+  ASSERT_TRUE(Await(Resources().ClearAllCacheFilesAsync()).Succeeded);
+  ASSERT_TRUE(Await(Resources().ClearAllCacheFilesAsync()).Succeeded);
+  // The cache folder itself a link: the link goes, the folder it names stays.
+  WriteText(outside.File("elsewhere/bundles/x.bundle"), "not the cache's");
+  fs::create_symlink(outside.File("elsewhere"), cache.Path());
+  ASSERT_TRUE(Await(Resources().ClearAllCacheFilesAsync()).Succeeded);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(cache.Path())));
+  EXPECT_EQ(ReadText(outside.File("elsewhere/bundles/x.bundle")), "not the cache's");
 }
 
 TEST_F(HostModeTest, ServerFaultsBecomeErrorTextsNamingTheFile) {

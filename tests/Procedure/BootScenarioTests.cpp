@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace Testing;
 using Procedure::ProcedureLoadAssembly;
@@ -240,6 +241,63 @@ TEST(BootScenarioTest, AMissingVersionFileGetsTheHintOnlyWhenItArrivesAsAnExcept
   }
 }
 
+// A copy of the program's resources folder with the built-in package's manifest replaced
+// by bytes that are not one.
+class DamagedBuiltInPackage {
+ public:
+  DamagedBuiltInPackage() {
+    namespace fs = std::filesystem;
+    const fs::path source = TOWERSTACK_PROGRAM_RESOURCES;
+    for (const auto& e : fs::recursive_directory_iterator(source)) {
+      const fs::path rel = fs::relative(e.path(), source);
+      if (e.is_directory()) {
+        fs::create_directories(Root() / rel);
+      } else if (e.path().extension() == ".manifest") {
+        _manifest = Root() / rel;
+        _original = e.path();
+        std::ofstream(_manifest) << "TSPM1 not-a-signature {\"package\":";
+      } else {
+        fs::copy_file(e.path(), Root() / rel);
+      }
+    }
+  }
+  std::filesystem::path Root() const { return std::filesystem::path(_dir.Path()) / "resources"; }
+  std::string ManifestName() const { return _manifest.filename().string(); }
+  void Repair() const {
+    std::filesystem::copy_file(_original, _manifest, std::filesystem::copy_options::overwrite_existing);
+  }
+
+ private:
+  TempDir _dir;
+  std::filesystem::path _manifest, _original;
+};
+
+TEST(BootScenarioTest, ABuiltInPackageThatCannotBeOpenedIsShownInTheBoxWhereRetryAndQuitWork) {
+  for (bool repair : {true, false}) {
+    SCOPED_TRACE(repair ? "repaired, then retried" : "quit");
+    LogCapture log;
+    DamagedBuiltInPackage damaged;
+    ASSERT_FALSE(damaged.ManifestName().empty());
+    BootOptions o;
+    o.BuiltInRoot = damaged.Root().string();
+    BootSession boot(o);  // starting up is not the end of the program
+    ASSERT_TRUE(boot.WaitForBox("资源初始化失败！点击确认重试"));
+    EXPECT_NE(BoxMessage().find(damaged.ManifestName()), std::string::npos) << BoxMessage();
+    EXPECT_EQ(log.CountAtLevel(Core::LogLevel::Fatal), 0u);
+    boot.Step();
+    if (repair) {
+      damaged.Repair();
+      ASSERT_TRUE(TapConfirm(boot.App()));
+      ASSERT_TRUE(boot.WaitForEntry()) << "the retry opens the repaired package";
+      EXPECT_EQ(log.Count("Init resource package version : 0.1.0"), 1u);
+    } else {
+      ASSERT_TRUE(TapCancel(boot.App()));
+      EXPECT_TRUE(boot.App().App().IsQuitting());
+      EXPECT_FALSE(BootSession::Entry().Calls);
+    }
+  }
+}
+
 class PublishedPackages : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -325,6 +383,7 @@ TEST_F(PublishedPackages, TheClearButtonRemovesTheDownloadsAndTheirRecordThenQui
     for (const auto& f : std::filesystem::recursive_directory_iterator(downloads))
       if (f.path().extension() == ".bundle") bundlesLeft = true;
   EXPECT_FALSE(bundlesLeft) << "the downloaded bundles are gone";
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(downloads))) << "and the whole cache with them";
   EXPECT_FALSE(BootSession::Entry().Calls);
 }
 

@@ -79,7 +79,8 @@ BootSession::BootSession(BootOptions options) : _realGame(options.RealGame) {
   store.PlayerName = "Tester";
   store.LoginDelayMs = 0;
   StoreSdk::Sdk::SetLaunchOverrides(store);
-  Framework::ModuleSystem::Get<Framework::ResourceModule>().SetBuiltInRoot(TOWERSTACK_PROGRAM_RESOURCES);
+  Framework::ModuleSystem::Get<Framework::ResourceModule>().SetBuiltInRoot(
+      options.BuiltInRoot.empty() ? TOWERSTACK_PROGRAM_RESOURCES : options.BuiltInRoot);
   App::Options o;
   o.Headless = true;
   o.PlayMode = options.PlayMode;

@@ -33,6 +33,7 @@ struct BootOptions {
   std::string CacheDir;  // "" → a fresh download cache
   bool RealGame = false;
   std::string ConfigJson;  // written to towerstack.json in the data folder
+  std::string BuiltInRoot;  // "" → the program's resources folder
 };
 
 struct EntryRecord {

@@ -2,6 +2,9 @@
 // is broken and offers the way back to the menu (where there is one) and out.
 #include "GameLogic/UI/BrokenFileUI.h"
 #include "Platform/Engine/Application.h"
+#include "Platform/Framework/LocalizationModule.h"
+#include "Platform/Framework/Module.h"
+#include "Platform/UI/Graphic.h"
 #include "Scenarios/GameSession.h"
 
 #include <gtest/gtest.h>
@@ -80,11 +83,20 @@ TEST(BrokenFileScenarioTest, ABrokenWindowLayoutShowsTheNoticeAndQuitEndsTheGame
   BrokenAssets assets("UI/SettingMenuUI.prefab.json", R"({"name": "SettingMenuUI", "children": [)");
   Testing::GameSession game("", false, assets.Dir().string());
   SignIn(game);
+  Framework::ModuleSystem::Get<Framework::LocalizationModule>().SetLanguage(Framework::Language::English);
   ASSERT_TRUE(game.WaitForWindow(kMenu));
   ASSERT_TRUE(game.Tap(kMenu, "Panel/m_btnSetting"));
   ASSERT_TRUE(game.WaitForWindow(kNotice));
   EXPECT_NE(NoticeText().find("SettingMenuUI"), std::string::npos) << NoticeText();
   EXPECT_NE(NoticeText().find("missing or broken"), std::string::npos) << NoticeText();
+  // In English the intro is translated, the file's name and fault are
+  // shown as they are.
+  auto* notice = dynamic_cast<GameLogic::BrokenFileUI*>(GameLogic::UIModule::Instance().GetWindow(kNotice));
+  ASSERT_TRUE(notice);
+  auto* shown = notice->FindChildComponent<UI::Text>("Panel/m_textMessage");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->GetText(), "A file the game needs is missing or broken:\n" + NoticeText());
+  EXPECT_FALSE(shown->Localized);
   EXPECT_TRUE(game.ControlPosition(kNotice, "Panel/m_btnMenu"));
   ASSERT_TRUE(game.Tap(kNotice, "Panel/m_btnQuit"));
   EXPECT_TRUE(game.App().App().IsQuitting());

@@ -6,15 +6,10 @@
 #include "Platform/StoreSdk/Sdk.h"
 #include "Scenarios/RecordedRun.h"
 #include "Support/AwaitTask.h"
-#include "Support/ChildProcess.h"
-#include "Support/LoopbackPort.h"
+#include "Support/LeaderboardServer.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <curl/curl.h>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -24,71 +19,11 @@
 namespace {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
-constexpr const char* kRedis = "/usr/bin/redis-server";
 constexpr const char* kBoard = "towerstackonce0001";
 
-// Polls ten times a second (the service counts requests per client address).
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
-
-std::string Base64(const std::string& in) {
-  static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    uint32_t n = static_cast<uint8_t>(in[i]) << 16;
-    if (i + 1 < in.size()) n |= static_cast<uint8_t>(in[i + 1]) << 8;
-    if (i + 2 < in.size()) n |= static_cast<uint8_t>(in[i + 2]);
-    out += t[(n >> 18) & 63];
-    out += t[(n >> 12) & 63];
-    out += i + 1 < in.size() ? t[(n >> 6) & 63] : '=';
-    out += i + 2 < in.size() ? t[n & 63] : '=';
-  }
-  return out;
-}
-
-// A blocking HTTP request (the game's own UI names clash with the HTTP library's TLS headers).
-struct HttpAnswer {
-  int status = 0;
-  std::string body;
-};
-using HttpResult = std::optional<HttpAnswer>;
-
-HttpResult Request(int port, const std::string& path, const std::optional<std::string>& body,
-                   const std::string& token = "") {
-  CURL* c = curl_easy_init();
-  HttpAnswer a;
-  std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, 20L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(d, s * n);
-    return s * n;
-  });
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &a.body);
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  if (!token.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  if (body) {
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body->data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-  }
-  CURLcode rc = curl_easy_perform(c);
-  long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(c);
-  if (rc != CURLE_OK && status == 0) return std::nullopt;
-  a.status = static_cast<int>(status);
-  return a;
-}
+using Testing::HttpResult;
+using Testing::WaitFor;
 
 // The bot's run of seed 5 played under `account`; one recording per account.
 const GameLogic::Replay& Recorded(const std::string& account) {
@@ -101,70 +36,32 @@ const GameLogic::Replay& Recorded(const std::string& account) {
 class LeaderboardService : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (access(kRedis, X_OK) != 0) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
-    _redisPort = Testing::ClosedLoopbackPort();
-    StartRedis();
-    StartService();
-  }
-
-  void StartRedis() {
-    _redis = Testing::BackgroundProgram({kRedis, "--port", std::to_string(_redisPort), "--bind", "127.0.0.1", "--save",
-                                         "", "--appendonly", "no", "--dir", _dir.Path()},
-                                        _dir.File("redis.log"));
-    ASSERT_TRUE(WaitFor([&] { return RedisUp(); }, 5));
-  }
-  bool RedisUp() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(_redisPort));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool up = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    return up;
+    if (!Testing::LeaderboardServer::Available()) GTEST_SKIP() << Testing::LeaderboardServer::kMissing;
+    ASSERT_TRUE(_server.Start());
+    _port = _server.Port();
   }
 
   void StartService(std::vector<std::string> extra = {}) {
-    std::string portFile = _dir.File("port");
-    fs::remove(portFile);
-    std::vector<std::string> args = {TOWERSTACK_LEADERBOARD, "--listen",   "127.0.0.1:0",
-                                      "--redis",              "127.0.0.1:" + std::to_string(_redisPort),
-                                      "--port-file",          portFile,     "--game",
-                                      TOWERSTACK_BINARY};
-    args.insert(args.end(), extra.begin(), extra.end());
-    _service = Testing::BackgroundProgram(args, _dir.File("service.log"));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(portFile); }, 10)) << Log();
-    std::ifstream(portFile) >> _port;
+    ASSERT_TRUE(_server.StartService(std::move(extra)));
+    _port = _server.Port();
   }
+  std::string Log() const { return _server.Log(); }
 
-  std::string Log() const {
-    std::ifstream in(_dir.File("service.log"));
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-
-  struct Guest {
-    std::string UnionId, Name, Token;
-  };
-  Guest SignIn(const std::string& secret, const std::string& name) {
-    auto r = Request(_port, "/v1/guest", json{{"deviceSecret", secret}, {"name", name}}.dump());
-    EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
-    if (!r || r->status != 200) return {};
-    json j = json::parse(r->body);
-    return {j["unionId"], j["name"], j["token"]};
-  }
+  using Guest = Leaderboard::GuestSession;
+  Guest SignIn(const std::string& secret, const std::string& name) { return _server.SignUp(secret, name); }
   HttpResult Submit(const Guest& g, json body) {
-    return Request(_port, std::string("/v1/boards/") + kBoard + "/scores", body.dump(), g.Token);
+    return Testing::HttpRequest(_port, Leaderboard::ScoresPath(kBoard), body.dump(), g.Token);
   }
   HttpResult Submit(const Guest& g, int64_t score, const GameLogic::Replay& replay) {
-    return Submit(g, json{{"score", score}, {"replay", Base64(GameLogic::EncodeReplay(replay))}});
+    return Testing::HttpRequest(_port, Leaderboard::ScoresPath(kBoard),
+                                Leaderboard::ScoreBody(score, GameLogic::EncodeReplay(replay)), g.Token);
   }
   json Me(const Guest& g) {
-    auto r = Request(_port, std::string("/v1/boards/") + kBoard + "/me", std::nullopt, g.Token);
+    auto r = Testing::HttpRequest(_port, std::string("/v1/boards/") + kBoard + "/me", std::nullopt, g.Token);
     return r && r->status == 200 ? json::parse(r->body) : json();
   }
   json Top() {
-    auto r = Request(_port, std::string("/v1/boards/") + kBoard + "/top", std::nullopt);
+    auto r = Testing::HttpRequest(_port, std::string("/v1/boards/") + kBoard + "/top", std::nullopt);
     return r && r->status == 200 ? json::parse(r->body)["rows"] : json::array();
   }
   // Waits until the service has decided the player's pending score.
@@ -172,11 +69,8 @@ class LeaderboardService : public ::testing::Test {
     return WaitFor([&] { return !Me(g).contains("pending"); }, 30);
   }
 
-  Testing::TempDir _dir;
-  int _redisPort = 0;
+  Testing::LeaderboardServer _server{TOWERSTACK_LEADERBOARD, TOWERSTACK_BINARY};
   int _port = 0;
-  Testing::BackgroundProgram _redis;
-  Testing::BackgroundProgram _service;
 };
 
 const std::string kSecretA(64, 'a'), kSecretB(64, 'b'), kSecretC(64, 'c');
@@ -263,11 +157,11 @@ TEST_F(LeaderboardService, AReplayCountsOnlyForTheAccountThatPlayedItAndOnlyOnce
 }
 
 TEST_F(LeaderboardService, WritesAreAuthenticatedRateLimitedAndBounded) {
-  _service.Stop();
+  _server.StopService();
   StartService({"--submit-per-minute", "6", "--workers", "0"});
   Guest g = SignIn(kSecretC, "Cy");
   const GameLogic::Replay& run = Recorded(g.UnionId);
-  const std::string replay = Base64(GameLogic::EncodeReplay(run));
+  const std::string replay = Leaderboard::Base64(GameLogic::EncodeReplay(run));
   struct Case {
     const char* Name;
     json Body;
@@ -282,7 +176,8 @@ TEST_F(LeaderboardService, WritesAreAuthenticatedRateLimitedAndBounded) {
   for (const auto& c : cases) EXPECT_EQ(Submit(g, c.Body)->status, c.Status) << c.Name;
   Guest stranger{"", "", std::string(64, 'f')};
   EXPECT_EQ(Submit(stranger, 5, run)->status, 401);
-  auto unknown = Request(_port, "/v1/boards/nosuchboard0000000/scores", json{{"score", 1}}.dump(), g.Token);
+  auto unknown =
+      Testing::HttpRequest(_port, "/v1/boards/nosuchboard0000000/scores", json{{"score", 1}}.dump(), g.Token);
   EXPECT_EQ(unknown->status, 404);
   auto huge = Submit(g, json{{"score", 5}, {"replay", std::string(2 << 20, 'A')}});
   EXPECT_EQ(huge->status, 413);
@@ -290,7 +185,7 @@ TEST_F(LeaderboardService, WritesAreAuthenticatedRateLimitedAndBounded) {
   GameLogic::Replay oldFormat = run;
   auto oldBytes = GameLogic::EncodeReplay(oldFormat);
   oldBytes[4] = '1';
-  auto old = Submit(g, json{{"score", 5}, {"replay", Base64(oldBytes)}});
+  auto old = Submit(g, json{{"score", 5}, {"replay", Leaderboard::Base64(oldBytes)}});
   EXPECT_EQ(old->status, 400);
   EXPECT_NE(old->body.find("format 1"), std::string::npos) << old->body;
   EXPECT_EQ(Submit(g, 5, run)->status, 202);
@@ -302,7 +197,7 @@ TEST_F(LeaderboardService, ARestartedServiceLosesNothing) {
   const auto& run = Recorded(a.UnionId);
   ASSERT_EQ(Submit(a, run.Rooms, run)->status, 202);
   ASSERT_TRUE(Decided(a)) << Log();
-  _service.Stop();
+  _server.StopService();
   StartService();
   EXPECT_EQ(Me(a)["score"], run.Rooms);  // the session too lives in Redis
   json top = Top();
@@ -371,9 +266,9 @@ TEST_F(LeaderboardService, TheGamesOnlineBackendKeepsScoresWhileRedisIsDownAndSe
   };
 
   // Redis stops answering: the service says so, the score waits in the outbox.
-  kill(_redis.Pid(), SIGSTOP);
+  kill(_server.RedisPid(), SIGSTOP);
   auto kept = submit(run.Rooms);
-  kill(_redis.Pid(), SIGCONT);
+  kill(_server.RedisPid(), SIGCONT);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->PendingScore, run.Rooms);
   EXPECT_EQ(sdk.OutboxCount(), 1u);

@@ -1,9 +1,7 @@
-#include "Platform/Engine/Input/Input.h"
-#include "Platform/Engine/Sdl.h"
 #include "Platform/Engine/Web/WebImageRequest.h"
 #include "Platform/StoreSdk/LocalBackend.h"
 #include "Platform/StoreSdk/LocalStore.h"
-#include "Platform/StoreSdk/Sdk.h"
+#include "Platform/StoreSdk/Outbox.h"
 #include "Support/AwaitTask.h"
 #include "Support/TestApp.h"
 
@@ -25,12 +23,6 @@ CoreOptions DefaultOptions() {
   o.PreferredLanguage = Language::SimplifiedChinese;
   return o;
 }
-
-class RecordingListener : public ILeaderboardListener {
- public:
-  void OnLeaderboardResult(int code, const std::string& message) override { Results.emplace_back(code, message); }
-  std::vector<std::pair<int, std::string>> Results;
-};
 
 // What a listener heard, for checking that exactly one answer came.
 template <class Response>
@@ -103,30 +95,13 @@ class LocalBackendTest : public ::testing::Test {
   Testing::TestApp app;
 };
 
-TEST_F(LocalBackendTest, SignsInTheLocalPlayerAfterAShortStepAndSignsOutAtOnce) {
+// The rest of signing in and out is the store contract (StoreContractTests.cpp).
+TEST_F(LocalBackendTest, SignInTakesTheConfiguredDelay) {
   auto backend = Make(Settings());
-  EXPECT_FALSE(Current(*backend)) << "nobody signed in yet";
-
   auto out = Testing::AwaitTask(app, backend->LoginWithScopes({"public_profile"}));
   ASSERT_TRUE(out.Done);
   ASSERT_FALSE(out.Error) << Testing::ErrorText(out.Error);
   EXPECT_GE(out.Frames, 6) << "100 ms at 60 frames a second";
-  const Account& account = *out.Value;
-  EXPECT_EQ(account.Name, "alice");
-  EXPECT_EQ(account.Avatar, "") << "no avatar unless the profile settings give one";
-  EXPECT_FALSE(account.UnionId.empty());
-  EXPECT_EQ(account.AccessToken.size(), 64u);
-  EXPECT_EQ(account.OpenId.size(), 32u);
-
-  auto current = Current(*backend);
-  ASSERT_TRUE(current);
-  EXPECT_EQ(current->UnionId, account.UnionId);
-  EXPECT_EQ(current->AccessToken, account.AccessToken);
-
-  backend->Logout();
-  EXPECT_FALSE(Current(*backend));
-  // The same name signs in as the same account again.
-  EXPECT_EQ(SignIn(*backend).UnionId, account.UnionId);
 }
 
 TEST_F(LocalBackendTest, AnAvatarUrlIsKeptWithoutItsCredentialsInAPrivateFile) {
@@ -145,18 +120,73 @@ TEST_F(LocalBackendTest, AnAvatarUrlIsKeptWithoutItsCredentialsInAPrivateFile) {
   EXPECT_EQ(Engine::WithoutUserInfo("not a url"), "not a url");
 }
 
+// The store file's users: the local store and the online backend's outbox, which share it.
+struct StoreFileUser {
+  const char* Name;
+  std::function<void(const std::string& file)> Open;  // opens it and writes to it
+};
+const std::vector<StoreFileUser> kStoreFileUsers = {
+    {"local store",
+     [](const std::string& file) {
+       LocalStore store(file);
+       store.FindOrCreateAccount(ConfigDefaults::ClientId, "alice", "");
+     }},
+    {"outbox",
+     [](const std::string& file) {
+       Outbox box(file);
+       box.Add(ConfigDefaults::LeaderboardId, 7, "replay");
+       EXPECT_EQ(box.Items().back().Score, 7);
+     }},
+};
+
+std::vector<std::string> AsideFiles(const std::string& dir, const std::string& name) {
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(name + ".corrupt-", 0) == 0) out.push_back(e.path().string());
+  return out;
+}
+
 TEST_F(LocalBackendTest, AFolderOrForeignFileAsTheStoreIsAStorageErrorNamingItAndIsLeftAlone) {
-  std::filesystem::create_directories(app.DataDir() + "/folder.db/inside");
-  auto s = Settings();
-  s.DatabaseFile = app.DataDir() + "/folder.db";
-  try {
-    LocalStore store(s.DatabaseFile);
-    ADD_FAILURE();
-  } catch (const SdkError& e) {
-    EXPECT_EQ(e.Code(), ResultCode::StorageError);
-    EXPECT_NE(std::string(e.what()).find(s.DatabaseFile), std::string::npos) << e.what();
+  const std::string folder = app.DataDir() + "/folder.db", text = app.DataDir() + "/notes.db";
+  std::filesystem::create_directories(folder + "/inside");
+  std::ofstream(text) << "this is not a database, just some text that is long enough to have a header";
+  for (const auto& user : kStoreFileUsers)
+    for (const std::string& file : {folder, text}) {
+      try {
+        user.Open(file);
+        ADD_FAILURE() << user.Name << " opened " << file;
+      } catch (const SdkError& e) {
+        EXPECT_EQ(e.Code(), ResultCode::StorageError) << user.Name;
+        EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << user.Name << ": " << e.what();
+      }
+    }
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+  std::ifstream in(text);
+  std::string first;
+  EXPECT_TRUE(in >> first && first == "this") << "the foreign file is left as it was";
+  EXPECT_TRUE(AsideFiles(app.DataDir(), "notes.db").empty());
+}
+
+TEST_F(LocalBackendTest, ADamagedStoreFileIsMovedAsideAndStartedAfreshByEachOfItsUsers) {
+  for (const auto& user : kStoreFileUsers) {
+    SCOPED_TRACE(user.Name);
+    Testing::TempDir dir;
+    const std::string file = dir.File("store.db");
+    // A real store whose pages past the header are then overwritten.
+    LocalStore(file).FindOrCreateAccount(ConfigDefaults::ClientId, "bob", "");
+    {
+      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(100);
+      const std::string junk(3000, '\x5a');
+      f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    Testing::LogCapture log;
+    EXPECT_NO_THROW(user.Open(file));
+    EXPECT_EQ(AsideFiles(dir.Path(), "store.db").size(), 1u) << "the damaged file is kept aside";
+    EXPECT_TRUE(log.Contains("damaged database"));
+    // The fresh file serves both users.
+    for (const auto& other : kStoreFileUsers) EXPECT_NO_THROW(other.Open(file)) << other.Name;
   }
-  EXPECT_TRUE(std::filesystem::is_directory(app.DataDir() + "/folder.db/inside"));
 }
 
 TEST_F(LocalBackendTest, SignedInStateAndBestScoresSurviveARestartWithSecretsOnlyHashed) {
@@ -191,28 +221,9 @@ TEST_F(LocalBackendTest, SignedInStateAndBestScoresSurviveARestartWithSecretsOnl
   EXPECT_NE(file.find(unionId), std::string::npos);
 }
 
-TEST_F(LocalBackendTest, KeepsTheBestScorePerPlayer) {
-  auto backend = Make(Settings());
-  SignIn(*backend);
-  EXPECT_FALSE(Load(*backend)) << "no entry before the first submit";
-  Submit(*backend, 30);
-  Submit(*backend, 20);
-  EXPECT_EQ(Load(*backend)->Score, 30) << "a lower submit does not lower the best";
-
-  Answers<SubmitScoresResponse> a;
-  backend->SubmitScores({{ConfigDefaults::LeaderboardId, 41}}, a.Listener());
-  StepUntilAnswered(a);
-  ASSERT_EQ(a.Successes, 1);
-  ASSERT_EQ(a.Last->Entries.size(), 1u);
-  EXPECT_EQ(a.Last->Entries[0].Score, 41);
-  EXPECT_EQ(Load(*backend)->Score, 41);
-  auto top = backend->TopScores(ConfigDefaults::LeaderboardId);
-  ASSERT_EQ(top.size(), 1u);
-  EXPECT_EQ(top[0].Name, "alice");
-  EXPECT_EQ(top[0].Score, 41);
-}
-
-TEST_F(LocalBackendTest, AnswersComeOnceAtALaterFrameForEveryRequest) {
+// Beyond the contract's "once, at a later frame": the local backend answers at the very
+// next frame, in the order asked.
+TEST_F(LocalBackendTest, AnswersComeInOrderAtTheNextFrame) {
   auto backend = Make(Settings());
   SignIn(*backend);
   Answers<SubmitScoresResponse> submit;
@@ -228,49 +239,10 @@ TEST_F(LocalBackendTest, AnswersComeOnceAtALaterFrameForEveryRequest) {
   app.Step(10);
   EXPECT_EQ(submit.Total() + load.Total(), 2);
   EXPECT_EQ(backend->PendingCount(), 0u);
-}
-
-TEST_F(LocalBackendTest, FailuresCarryACodeAndText) {
-  struct Case {
-    const char* name;
-    std::function<void(LocalBackend&, Answers<LoadScoreResponse>&)> request;
-    bool signIn;
-    int code;
-  };
-  auto load = [](std::string board, std::string collection, std::optional<std::string> period) {
-    return [=](LocalBackend& b, Answers<LoadScoreResponse>& a) {
-      b.LoadCurrentPlayerScore(board, collection, period, a.Listener());
-    };
-  };
-  const std::vector<Case> cases = {
-      {"not signed in", load(ConfigDefaults::LeaderboardId, "public", std::nullopt), false, ResultCode::NotSignedIn},
-      {"unknown board", load("zzzzzzzzzzzzzzzzzz", "public", std::nullopt), true, ResultCode::InvalidArgument},
-      {"unknown collection", load(ConfigDefaults::LeaderboardId, "friends", std::nullopt), true,
-       ResultCode::InvalidArgument},
-      {"earlier period", load(ConfigDefaults::LeaderboardId, "public", "2024-w01"), true, ResultCode::InvalidArgument},
-  };
-  for (const auto& c : cases) {
-    auto backend = Make(Settings());
-    backend->Logout();
-    if (c.signIn) SignIn(*backend);
-    Answers<LoadScoreResponse> a;
-    c.request(*backend, a);
-    StepUntilAnswered(a);
-    EXPECT_EQ(a.Failures, 1) << c.name;
-    EXPECT_EQ(a.Code, c.code) << c.name;
-    EXPECT_FALSE(a.Message.empty()) << c.name;
-  }
-
-  auto uninitialised = Make(Settings(), false);
-  Answers<SubmitScoresResponse> submit;
-  uninitialised->SubmitScores({{ConfigDefaults::LeaderboardId, 1}}, submit.Listener());
-  StepUntilAnswered(submit);
-  EXPECT_EQ(submit.Code, ResultCode::NotInitialized);
-  auto login = Testing::AwaitTask(app, uninitialised->LoginWithScopes({"public_profile"}));
-  EXPECT_EQ(Testing::ErrorText(login.Error), "the SDK is not initialised");
-
-  auto badScope = Testing::AwaitTask(app, Make(Settings())->LoginWithScopes({"user_friends"}));
-  EXPECT_NE(Testing::ErrorText(badScope.Error).find("unknown scope"), std::string::npos);
+  auto top = backend->TopScores(ConfigDefaults::LeaderboardId);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].Name, "alice");
+  EXPECT_EQ(top[0].Score, 5);
 }
 
 TEST_F(LocalBackendTest, ConfiguredLoginsCancelOrFailForReal) {
@@ -294,125 +266,6 @@ TEST_F(LocalBackendTest, ConfiguredLoginsCancelOrFailForReal) {
     ADD_FAILURE() << "a failed login is not a cancellation";
   }
   EXPECT_FALSE(Current(*failing));
-}
-
-TEST_F(LocalBackendTest, InitRefusesMalformedOptionsWithoutShowingTheToken) {
-  auto backend = Make(Settings(), false);
-  CoreOptions o = DefaultOptions();
-  o.ClientToken = "short-secret-value";
-  try {
-    backend->Init(o);
-    ADD_FAILURE() << "accepted a malformed token";
-  } catch (const SdkError& e) {
-    EXPECT_EQ(e.Code(), ResultCode::InvalidArgument);
-    EXPECT_EQ(std::string(e.what()).find("short-secret-value"), std::string::npos);
-  }
-  o = DefaultOptions();
-  o.ClientId = "Not-Lowercase-0001";
-  EXPECT_THROW(backend->Init(o), SdkError);
-  EXPECT_FALSE(backend->IsInitialized());
-}
-
-TEST_F(LocalBackendTest, TheLeaderboardScreenShowsTheTopTenAndClosesOnTapOrEscape) {
-  {
-    // Eleven other players on the board, two of them tied.
-    LocalStore store(app.DataDir() + "/store.db");
-    for (int i = 1; i <= 11; ++i) {
-      auto other = store.FindOrCreateAccount(ConfigDefaults::ClientId, "p" + std::to_string(i), "");
-      store.SubmitBest(ConfigDefaults::LeaderboardId, "public", other.UnionId, i == 11 ? 100 : i * 10);
-    }
-  }
-  auto backend = Make(Settings());
-  auto listener = std::make_shared<RecordingListener>();
-  backend->RegisterLeaderboardListener(listener);
-  SignIn(*backend);
-  Submit(*backend, 55);
-
-  backend->OpenLeaderboard(ConfigDefaults::LeaderboardId, "public");
-  EXPECT_FALSE(backend->Screen().IsOpen()) << "the screen comes at a later frame";
-  app.Step();
-  ASSERT_TRUE(backend->Screen().IsOpen());
-  const auto& view = backend->Screen().View();
-  EXPECT_EQ(view.Title, "排行榜");
-  ASSERT_EQ(view.Rows.size(), 10u);
-  std::vector<std::string> names;
-  for (const auto& row : view.Rows) names.push_back(row.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"p10", "p11", "p9", "p8", "p7", "p6", "alice", "p5", "p4", "p3"}))
-      << "highest first, the earlier of two equal scores first";
-  for (size_t i = 0; i < view.Rows.size(); ++i) {
-    EXPECT_EQ(view.Rows[i].Rank, int(i) + 1);
-    EXPECT_EQ(view.Rows[i].IsCurrentPlayer, view.Rows[i].Name == "alice") << view.Rows[i].Name;
-  }
-  EXPECT_EQ(view.Rows[6].ScoreText, "55");
-  ASSERT_EQ(listener->Results.size(), 1u);
-  EXPECT_EQ(listener->Results[0].first, ResultCode::LeaderboardOpened);
-
-  // Other keys do nothing; Escape closes.
-  SDL_Event key{};
-  key.type = SDL_KEYDOWN;
-  key.key.keysym.sym = SDLK_SPACE;
-  Engine::SdlSystem::Current().Dispatch(key);
-  app.Step();
-  EXPECT_TRUE(backend->Screen().IsOpen());
-  key.key.keysym.sym = SDLK_ESCAPE;
-  Engine::SdlSystem::Current().Dispatch(key);
-  EXPECT_TRUE(backend->Screen().IsOpen()) << "input takes effect at the next frame's input phase";
-  app.Step();
-  EXPECT_FALSE(backend->Screen().IsOpen());
-  ASSERT_EQ(listener->Results.size(), 2u);
-  EXPECT_EQ(listener->Results[1].first, ResultCode::LeaderboardClosed);
-
-  // A tap anywhere closes it too.
-  backend->OpenLeaderboard(ConfigDefaults::LeaderboardId, "public");
-  app.Step();
-  ASSERT_TRUE(backend->Screen().IsOpen());
-  // A tap anywhere closes it too, and neither it nor the rest of that press reaches
-  // whatever lies beneath.
-  auto& input = Engine::Input::Current();
-  input.InjectPointerDown({3, 900});
-  app.Step();
-  EXPECT_FALSE(backend->Screen().IsOpen());
-  EXPECT_EQ(listener->Results.size(), 4u);
-  ASSERT_EQ(input.PointerEvents().size(), 1u);
-  EXPECT_TRUE(input.PointerEvents()[0].Used);
-  input.InjectPointerUp({3, 900});
-  app.Step();
-  ASSERT_FALSE(input.PointerEvents().empty());
-  for (const auto& e : input.PointerEvents()) EXPECT_TRUE(e.Used) << "the up and click of the closing tap";
-  input.InjectClick({3, 900});
-  app.Step();
-  for (const auto& e : input.PointerEvents()) EXPECT_FALSE(e.Used) << "later taps are the game's again";
-
-  // An unknown board does not open; the listener hears why.
-  backend->OpenLeaderboard("zzzzzzzzzzzzzzzzzz", "public");
-  app.Step();
-  EXPECT_FALSE(backend->Screen().IsOpen());
-  ASSERT_EQ(listener->Results.size(), 5u);
-  EXPECT_EQ(listener->Results[4].first, ResultCode::InvalidArgument);
-}
-
-TEST(LocalBackendShutdownTest, RequestsOpenAtShutdownGetTheirFailureThen) {
-  Answers<SubmitScoresResponse> submit;
-  std::optional<Testing::TaskOutcome<Account>> login;
-  bool loginEnded = false;
-  {
-    Testing::TestApp app;
-    auto& backend = Sdk::Current().Client();
-    backend.Init(DefaultOptions());
-    backend.SubmitScores({{ConfigDefaults::LeaderboardId, 9}}, submit.Listener());
-    auto waiting = [](Async::Task<Account> t, bool& ended) -> Async::Task<void> {
-      try {
-        co_await std::move(t);
-      } catch (...) {
-      }
-      ended = true;
-    };
-    waiting(backend.LoginWithScopes({"public_profile"}), loginEnded).Forget();
-    EXPECT_EQ(submit.Total(), 0);
-  }
-  EXPECT_EQ(submit.Failures, 1);
-  EXPECT_EQ(submit.Code, ResultCode::ShuttingDown);
-  EXPECT_FALSE(loginEnded) << "no frame runs after shutdown, so the awaiting task is freed, not resumed";
 }
 
 }  // namespace

@@ -49,20 +49,26 @@ int WaitFor(pid_t pid, int timeoutSeconds) {
 VirtualDisplay::~VirtualDisplay() {
   if (_pid > 0) {
     kill(_pid, SIGTERM);
-    if (WaitFor(_pid, 5) == -1) kill(_pid, SIGKILL);
+    WaitFor(_pid, 5);  // kills and reaps it when it does not end; its pid is not signalled again
   }
 }
 
-bool VirtualDisplay::Available() const { return !FindOnPath("Xvfb").empty(); }
+std::string VirtualDisplay::MissingReason() {
+  if (FindOnPath("Xvfb").empty()) return "Xvfb is missing (Debian package xvfb; scripts/setup installs it)";
+  return "";
+}
 
-bool VirtualDisplay::Start() {
+bool VirtualDisplay::Start(int width, int height) {
+  if (_pid > 0) return !_display.empty();
   std::string xvfb = FindOnPath("Xvfb");
   if (xvfb.empty()) return false;
   // Xvfb picks a free display itself and writes its number to the pipe.
   int fds[2];
   if (pipe(fds) != 0) return false;
   std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args{xvfb, "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  // -noreset: the server stays as it is when its last client goes (a program between runs).
+  std::vector<std::string> args{xvfb, "-displayfd", fd, "-nolisten", "tcp", "-noreset", "-screen", "0", screen};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -1,6 +1,8 @@
-// An Xvfb display started by a test on this machine and stopped (by its pid) when the
-// object goes, and a way to run a copy of the test program under it, so tests can check
-// the renderers a real window gets (opengl on Mesa) next to the headless one.
+// The tests' one Xvfb starter: a display on a number Xvfb picks itself (-displayfd),
+// started by a test on this machine and stopped (by its pid) when the object goes, and a
+// way to run a copy of the test program under it, so tests can check the renderers a
+// real window gets (opengl on Mesa) next to the headless one. The windowed game's
+// XvfbSession (tests/Desktop) runs its X server through it too.
 #pragma once
 
 #include <map>
@@ -16,10 +18,12 @@ class VirtualDisplay {
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-  // Xvfb is on the PATH.
-  bool Available() const;
-  // Starts Xvfb on a free display number; false when it did not come up within 10 s.
-  bool Start();
+  // "" when Xvfb is on the PATH, else the reason to skip.
+  static std::string MissingReason();
+  bool Available() const { return MissingReason().empty(); }
+  // Starts Xvfb on a free display number with one screen of this size; false when it did
+  // not come up within 10 s.
+  bool Start(int width = 800, int height = 600);
   // ":N" once started.
   const std::string& Display() const { return _display; }
 

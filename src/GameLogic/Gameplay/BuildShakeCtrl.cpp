@@ -60,8 +60,16 @@ void BuildShakeCtrl::Tick() {
 }
 
 void BuildShakeCtrl::ShakeRecursive(Engine::Transform* node, int32_t depth, float t) {
+  // A room turns about the middle of its bottom edge, where it stands on the room below,
+  // so the storeys stay joined and the tower bends as one body. The seat is found again
+  // from the room's current placement, which keeps it wherever the build run put it.
+  const Core::Vector3 halfUp(0, Rules::kRoomHeight * 0.5f, 0);
   while (node) {
-    node->SetLocalRotation(Core::Quaternion::Euler(0, 0, _shakeAngle * t * (static_cast<float>(depth) * 0.1f)));
+    const Core::Quaternion rotation =
+        Core::Quaternion::Euler(0, 0, _shakeAngle * t * (static_cast<float>(depth) * 0.1f));
+    const Core::Vector3 seat = node->LocalPosition() - node->LocalRotation() * halfUp;
+    node->SetLocalPosition(seat + rotation * halfUp);
+    node->SetLocalRotation(rotation);
     if (node->ChildCount() == 0) return;
     node = node->GetChild(0);
     ++depth;

@@ -271,6 +271,8 @@ void BuildTowerSystem::OnDropSuccess(float xOffset) {
   Engine::SceneObject* last = _lastHomeNode.Get();
   Engine::Transform& t = room->GetTransform();
   t.SetParent(last ? &last->GetTransform() : &_homeGroup->GetTransform(), true);
+  // Seated upright on the room below: the sway turns it from there.
+  t.SetLocalRotation(Core::Quaternion::Identity());
 
   bool combo = false;
   if (last) {

@@ -157,10 +157,12 @@ uint64_t SplitMix(uint64_t x) {
 }  // namespace
 
 std::string ReplayBuild() {
+  // run-logic is raised whenever the same inputs would give another run (2: the sway turns
+  // rooms about their seats, which moves their colliders).
 #ifdef TOWERSTACK_VERSION
-  return "towerstack " TOWERSTACK_VERSION " run-logic 1";
+  return "towerstack " TOWERSTACK_VERSION " run-logic 2";
 #else
-  return "towerstack run-logic 1";
+  return "towerstack run-logic 2";
 #endif
 }
 

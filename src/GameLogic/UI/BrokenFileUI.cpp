@@ -59,8 +59,8 @@ void BrokenFileUI::Show(const std::string& what, bool offerMenu) {
     return;
   }
   // No UI to show it in: the plain message of the system, then out.
-  const std::string text = std::string(kIntro) + "\n" + what;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text.c_str(), nullptr);
+  const std::string text = UI::TranslateText(kIntro) + "\n" + what;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, UI::TranslateText(kTitle).c_str(), text.c_str(), nullptr);
   if (auto* app = Engine::Application::TryCurrent()) app->Quit(1);
 }
 
@@ -84,7 +84,9 @@ void BrokenFileUI::OnRefresh() {
   const UserDataList& data = UserDatas();
   _message = !data.empty() && data[0].type() == typeid(std::string) ? std::any_cast<std::string>(data[0]) : "";
   const bool offerMenu = BackToMenu && (data.size() < 2 || data[1].type() != typeid(bool) || std::any_cast<bool>(data[1]));
-  _textMessage->SetText(std::string(kIntro) + "\n" + _message);
+  // The file's name and fault are shown as they are; only the intro is the game's text.
+  _textMessage->Localized = false;
+  _textMessage->SetText(UI::TranslateText(kIntro) + "\n" + _message);
   _btnMenu->GetSceneObject().SetActive(offerMenu);
 }
 

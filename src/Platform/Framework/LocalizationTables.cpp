@@ -58,9 +58,14 @@ constexpr Row kRows[] = {
     // The notice shown when a file the game needs is broken.
     {"文件损坏", "檔案損壞", "Broken file"},
     {"返回主菜单", "返回主選單", "Back to the main menu"},
+    // Its intro line, joined with the broken file's name and fault (translated before the join).
+    {"游戏需要的文件缺失或已损坏：", "遊戲需要的檔案缺失或已損壞：", "A file the game needs is missing or broken:"},
     // The store's leaderboard screen.
     {"点击任意位置关闭", "點擊任意位置關閉", "Click anywhere to close"},
     {"暂无成绩", "暫無成績", "No scores yet"},
+    // The mark after a score still being verified, joined straight to the score (hence
+    // the English space).
+    {"（待验证）", "（待驗證）", " (pending)"},
 };
 
 const std::unordered_map<std::string_view, const Row*>& Table() {

@@ -153,6 +153,9 @@ class PackageBackend {
   virtual std::shared_ptr<ResourceDownloader> CreateResourceDownloader(const DownloadSettings& settings) = 0;
   // Deletes cached bundles and manifests the active version does not use.
   virtual Async::Task<PackageOperation> ClearUnusedCacheFilesAsync() = 0;
+  // Deletes the package's whole download cache (its own folder, nothing a link in it
+  // points to); the package then reads its built-in version again.
+  virtual Async::Task<PackageOperation> ClearAllCacheFilesAsync() = 0;
 };
 
 }  // namespace Framework

@@ -190,6 +190,18 @@ Async::Task<PackageOperation> ResourceModule::ClearUnusedCacheFilesAsync(std::st
   co_return result;
 }
 
+Async::Task<PackageOperation> ResourceModule::ClearAllCacheFilesAsync(std::string packageName) {
+  auto wait = Async::NextFrame();
+  co_await wait;
+  if (std::string error = PackageNameError(packageName); !error.empty()) co_return PackageOperation{false, error};
+  if (!_backend) co_return PackageOperation{true, ""};
+  // A transfer still writing would put files back into the folder being removed.
+  if (_downloader && _downloader->Status() == DownloaderStatus::Downloading) _downloader->CancelDownload();
+  auto clear = _backend->ClearAllCacheFilesAsync();
+  PackageOperation result = co_await clear;
+  co_return result;
+}
+
 std::shared_ptr<void> ResourceModule::LoadByKind(const std::string& location, const std::string& packageName) {
   CheckPackage(packageName);
   Engine::World& world = Engine::World::Current();

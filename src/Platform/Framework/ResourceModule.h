@@ -145,6 +145,9 @@ class ResourceModule final : public Module {
   std::shared_ptr<ResourceDownloader> Downloader() const { return _downloader; }
   // Deletes cached package files the active manifest no longer uses.
   Async::Task<PackageOperation> ClearUnusedCacheFilesAsync(std::string packageName = "");
+  // Stops the current download and deletes every cached file of the package, whatever the
+  // play mode (a cache left by another mode goes too).
+  Async::Task<PackageOperation> ClearAllCacheFilesAsync(std::string packageName = "");
 
   // Synchronous load; throws (AssetError, PackageError) when the asset cannot be had.
   template <class T>

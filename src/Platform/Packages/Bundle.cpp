@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -84,6 +86,50 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+namespace {
+
+// `name` in the folder `parentFd`, opened without following a link at its last step:
+// a link or a file is unlinked, a folder emptied first (names read before any goes).
+void RemoveAt(int parentFd, const std::string& name, const std::string& shown, int depth, std::string& error) {
+  auto fail = [&](const std::string& what) {
+    if (error.empty()) error = shown + " Error : " + what + " (" + std::strerror(errno) + ")";
+  };
+  int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return;
+    if (errno != ENOTDIR && errno != ELOOP) return fail("cannot be opened");
+    if (::unlinkat(parentFd, name.c_str(), 0) != 0 && errno != ENOENT) fail("cannot be removed");
+    return;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return fail("cannot be read");
+  }
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(std::move(n));
+  }
+  if (depth >= 32) {
+    errno = ELOOP;
+    fail("is nested too deep");
+  } else {
+    for (const std::string& n : names) RemoveAt(::dirfd(dir), n, shown + "/" + n, depth + 1, error);
+  }
+  ::closedir(dir);
+  if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) fail("cannot be removed");
+}
+
+}  // namespace
+
+std::string RemoveTreeNoFollow(const std::string& path) {
+  std::string error;
+  if (path.empty()) return "no folder named";
+  RemoveAt(AT_FDCWD, path, path, 0, error);
+  return error;
 }
 
 }  // namespace Packages

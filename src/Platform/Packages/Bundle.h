@@ -21,5 +21,9 @@ void CheckBundleBytes(const BundleInfo& bundle, const std::string& fileBytes);
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // Writes through a temporary file and a rename, so readers see the old or the new file.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
+// Removes `path` and, when it is a folder, everything in it. Symbolic links are removed
+// themselves, never followed, so nothing outside the folder is touched. "" when done (or
+// nothing was there), else what could not be removed.
+std::string RemoveTreeNoFollow(const std::string& path);
 
 }  // namespace Packages

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Packages {
@@ -34,23 +35,23 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
     std::error_code ec;
     int64_t have = fs::exists(_partPath, ec) ? static_cast<int64_t>(fs::file_size(_partPath, ec)) : 0;
     if (ec || have > _declared) have = 0;  // longer than the bundle: start over
-    _file = std::fopen(_partPath.c_str(), have > 0 ? "r+b" : "wb");
-    if (!_file) {
+    // Unbuffered: curl hands over large blocks, and a stdio buffer would only copy them once more.
+    _fd = ::open(_partPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (have > 0 ? 0 : O_TRUNC), 0644);
+    if (_fd < 0) {
       *error = "cannot write " + _partPath + ": " + std::strerror(errno);
       return false;
     }
-    std::setvbuf(_file, nullptr, _IOFBF, 256 * 1024);
     // The hash covers the whole file: what an earlier try left first, then what arrives.
     if (have > 0) {
       std::string block(256 * 1024, '\0');
       int64_t left = have;
       while (left > 0) {
-        size_t n = std::fread(block.data(), 1, static_cast<size_t>(std::min<int64_t>(left, block.size())), _file);
-        if (n == 0) break;
-        _hash.Update(std::string_view(block.data(), n));
-        left -= static_cast<int64_t>(n);
+        ssize_t n = ::pread(_fd, block.data(), static_cast<size_t>(std::min<int64_t>(left, block.size())), have - left);
+        if (n <= 0) break;
+        _hash.Update(std::string_view(block.data(), static_cast<size_t>(n)));
+        left -= n;
       }
-      if (left != 0 || std::fseek(_file, static_cast<long>(have), SEEK_SET) != 0) {
+      if (left != 0 || ::lseek(_fd, have, SEEK_SET) != have) {
         *error = "cannot read " + _partPath + ": " + std::strerror(errno);
         return false;
       }
@@ -84,14 +85,13 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
   int64_t Offset() const { return _offset; }
   int64_t Written() const { return _offset + _written; }
 
-  // Flushes what is buffered; a failure there is a failed write like any other. (Made
-  // durable all at once before the version switches: see State::Activate.)
+  // A failure to close is a failed write like any other. (Made durable all at once before
+  // the version switches: see State::Activate.)
   void Close() {
-    if (!_file) return;
-    bool ok = std::fflush(_file) == 0;
+    if (_fd < 0) return;
+    bool ok = ::close(_fd) == 0;
     int err = errno;
-    ok = std::fclose(_file) == 0 && ok;
-    _file = nullptr;
+    _fd = -1;
     if (!ok && _fault.empty()) _fault = "cannot write " + _partPath + ": " + std::strerror(err);
   }
 
@@ -142,9 +142,14 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
       t->_discard = true;
       return 0;
     }
-    if (std::fwrite(data, 1, n, t->_file) != n) {
-      t->_fault = "cannot write " + t->_partPath + ": " + std::strerror(errno);
-      return 0;
+    for (size_t done = 0; done < n;) {
+      ssize_t w = ::write(t->_fd, data + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        t->_fault = "cannot write " + t->_partPath + ": " + std::strerror(w < 0 ? errno : ENOSPC);
+        return 0;
+      }
+      done += static_cast<size_t>(w);
     }
     t->_hash.Update(std::string_view(data, n));
     t->_written += static_cast<int64_t>(n);
@@ -169,7 +174,7 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
       return true;
     }
     if (_offset > 0) {
-      if (std::fflush(_file) != 0 || ::ftruncate(fileno(_file), 0) != 0 || std::fseek(_file, 0, SEEK_SET) != 0) {
+      if (::ftruncate(_fd, 0) != 0 || ::lseek(_fd, 0, SEEK_SET) != 0) {
         _fault = "cannot write " + _partPath + ": " + std::strerror(errno);
         return false;
       }
@@ -183,7 +188,7 @@ class BundleDownloader::Transfer final : public Engine::WebTransfer {
   size_t _index;
   int64_t _declared;
   std::string _partPath;
-  std::FILE* _file = nullptr;
+  int _fd = -1;
   CURL* _easy = nullptr;
   std::string _range;
   int64_t _offset = 0;

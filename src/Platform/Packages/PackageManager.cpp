@@ -475,6 +475,20 @@ Async::Task<PackageOperation> PackageManager::ClearUnusedCacheFilesAsync() {
   co_return PackageOperation{true, ""};
 }
 
+Async::Task<PackageOperation> PackageManager::ClearAllCacheFilesAsync() {
+  std::weak_ptr<PackageManager> self = weak_from_this();
+  auto state = _state;
+  auto wait = Async::NextFrame();
+  co_await wait;
+  std::string error = RemoveTreeNoFollow(state->CacheDir);
+  // What was read from the cache is gone: the package opens on its built-in version again.
+  auto manager = self.lock();
+  if (manager && state->Opened && IsPackaged(state->Mode)) manager->Open(state->Mode);
+  if (!error.empty()) co_return PackageOperation{false, error};
+  Core::Log::Info("Cleared the package cache {}", state->CacheDir);
+  co_return PackageOperation{true, ""};
+}
+
 Async::Task<void> PackageManager::PrepareAsync(std::string address) {
   auto state = _state;
   if (state->Mode != PlayMode::Web || !state->ActiveSource) co_return;

@@ -68,6 +68,7 @@ class PackageManager final : public Framework::PackageBackend,
   std::shared_ptr<Framework::ResourceDownloader> CreateResourceDownloader(
       const Framework::DownloadSettings& settings) override;
   Async::Task<Framework::PackageOperation> ClearUnusedCacheFilesAsync() override;
+  Async::Task<Framework::PackageOperation> ClearAllCacheFilesAsync() override;
 
   // At once, for start-up code that must read assets before the first frame: what
   // InitializeAsync does, without touching the network.

@@ -6,6 +6,7 @@
 #include "Platform/Engine/Web/WebTransfers.h"
 #include "Platform/StoreSdk/LocalBackend.h"
 #include "Platform/StoreSdk/LocalStore.h"
+#include "Platform/UI/Graphic.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -278,8 +279,7 @@ void OnlineBackend::SendOutbox() {
     return;
   }
   for (const OutboxItem& item : items) {
-    _client.Send("/v1/boards/" + item.LeaderboardId + "/scores",
-                 json{{"score", item.Score}, {"replay", Base64(item.Replay)}}, _account->AccessToken,
+    SendScore({item.LeaderboardId, item.Score, item.Replay}, _account->AccessToken, false,
                  [this, item](const ServiceAnswer& a) {
                    if (Retryable(a)) return;  // stays for the next sign-in
                    if (a.Status != 202 && a.Status != 200)
@@ -329,8 +329,7 @@ void OnlineBackend::SubmitScores(std::vector<ScoreItem> items, SubmitScoresListe
   const std::string token = _account->AccessToken;
   for (size_t i = 0; i < items.size(); ++i) {
     ScoreItem item = items[i];
-    _client.Send("/v1/boards/" + item.LeaderboardId + "/scores",
-                 json{{"score", item.Score}, {"replay", Base64(item.Replay)}}, token,
+    SendScore(item, token, true,
                  [this, id, listener, progress, i, item](const ServiceAnswer& a) {
                    ScoreEntry& entry = progress->Response.Entries[i];
                    if (a.Status == 202 || a.Status == 200) {
@@ -359,6 +358,23 @@ void OnlineBackend::SubmitScores(std::vector<ScoreItem> items, SubmitScoresListe
                    }
                  });
   }
+}
+
+void OnlineBackend::SendScore(const ScoreItem& item, const std::string& token, bool mayRenew,
+                              std::function<void(const ServiceAnswer&)> done) {
+  _client.Send("/v1/boards/" + item.LeaderboardId + "/scores",
+               json{{"score", item.Score}, {"replay", Base64(item.Replay)}}, token,
+               [this, item, token, mayRenew, done](const ServiceAnswer& a) {
+                 // A session that ran out mid-play: the device secret renews it and the score
+                 // goes once more, unless the player signed out or in again meanwhile.
+                 if (a.Status != 401 || !mayRenew || !_account || _account->AccessToken != token) return done(a);
+                 Core::Log::Info("[StoreSdk] the session ran out; signing in again to send score {}", item.Score);
+                 _account.reset();
+                 SignIn([this, item, done, a](const ServiceAnswer& renewed) {
+                   if (!_account || renewed.Status != 200) return done(a);
+                   SendScore(item, _account->AccessToken, false, done);
+                 });
+               });
 }
 
 void OnlineBackend::LoadCurrentPlayerScore(std::string leaderboardId, std::string collection,
@@ -422,6 +438,8 @@ void OnlineBackend::OpenLeaderboard(std::string leaderboardId, std::string colle
                    const std::string mine = _account ? _account->UnionId : "";
                    ScoreEntry entry = me.Status == 200 ? EntryFrom(me.Body) : ScoreEntry{};
                    const bool pending = entry.PendingScore && (!entry.Score || *entry.PendingScore > *entry.Score);
+                   // Joined to a number, so it is translated here rather than where the row is drawn.
+                   const std::string mark = UI::TranslateText(kPendingMark);
                    bool listed = false;
                    for (const auto& row : top.Body["rows"]) {
                      LeaderboardRow r;
@@ -431,7 +449,7 @@ void OnlineBackend::OpenLeaderboard(std::string leaderboardId, std::string colle
                      r.IsCurrentPlayer = !mine.empty() && row.value("unionId", "") == mine;
                      if (r.IsCurrentPlayer) {
                        listed = true;
-                       if (pending) r.ScoreText += std::string(" ") + std::to_string(*entry.PendingScore) + kPendingMark;
+                       if (pending) r.ScoreText += " " + std::to_string(*entry.PendingScore) + mark;
                      }
                      view.Rows.push_back(std::move(r));
                    }
@@ -443,7 +461,7 @@ void OnlineBackend::OpenLeaderboard(std::string leaderboardId, std::string colle
                      r.Name = _account->Name;
                      r.ScoreText = entry.Score ? std::to_string(*entry.Score) : "";
                      if (pending)
-                       r.ScoreText += (r.ScoreText.empty() ? "" : " ") + std::to_string(*entry.PendingScore) + kPendingMark;
+                       r.ScoreText += (r.ScoreText.empty() ? "" : " ") + std::to_string(*entry.PendingScore) + mark;
                      r.IsCurrentPlayer = true;
                      view.Rows.push_back(std::move(r));
                    }

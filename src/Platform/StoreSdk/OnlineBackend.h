@@ -77,6 +77,9 @@ class OnlineBackend final : public IStoreSdk {
   std::string DeviceSecret(bool create);
   void SignIn(std::function<void(const ServiceAnswer&)> done);
   void SendOutbox();
+  // Sends one score; on 401 (with `mayRenew`) renews the session once and sends it again.
+  void SendScore(const ScoreItem& item, const std::string& token, bool mayRenew,
+                 std::function<void(const ServiceAnswer&)> done);
   Outbox& Box();
   void Report(int code, const std::string& message);
   std::string SecretPath() const;

@@ -1,5 +1,6 @@
 #include "Platform/StoreSdk/Outbox.h"
 
+#include "Platform/Core/SqliteFile.h"
 #include "Platform/StoreSdk/Records.h"
 
 #include <sqlite3.h>
@@ -20,27 +21,22 @@ struct Statement {
 }  // namespace
 
 Outbox::Outbox(const std::string& databaseFile) {
-  if (sqlite3_open_v2(databaseFile.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    std::string why = _db ? sqlite3_errmsg(_db) : "out of memory";
-    sqlite3_close(_db);
-    _db = nullptr;
-    throw SdkError(ResultCode::StorageError, "the outbox cannot be opened: " + why);
+  // The local store's file and its recovery rule: a damaged file is moved aside and a fresh
+  // one made, anything else that is not a database is left alone and refused.
+  try {
+    _db = Core::OpenDatabaseRecovering(databaseFile, "Store data", [](sqlite3* db) {
+            return sqlite3_exec(db,
+                                "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT "
+                                "NOT NULL, score INTEGER NOT NULL, replay BLOB NOT NULL, created INTEGER NOT NULL "
+                                "DEFAULT (strftime('%s','now')))",
+                                nullptr, nullptr, nullptr);
+          }).Db;
+  } catch (const Core::DatabaseError& e) {
+    throw SdkError(ResultCode::StorageError, std::string("the outbox cannot be opened: ") + e.what());
   }
-  sqlite3_busy_timeout(_db, 2000);
-  Exec("CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL, "
-       "score INTEGER NOT NULL, replay BLOB NOT NULL, created INTEGER NOT NULL DEFAULT (strftime('%s','now')))");
 }
 
 Outbox::~Outbox() { sqlite3_close(_db); }
-
-void Outbox::Exec(const char* sql) const {
-  char* error = nullptr;
-  if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string why = error ? error : "unknown error";
-    sqlite3_free(error);
-    throw SdkError(ResultCode::StorageError, "outbox: " + why);
-  }
-}
 
 void Outbox::Add(const std::string& leaderboardId, int64_t score, const std::string& replay) {
   {

@@ -23,7 +23,8 @@ class Outbox {
  public:
   static constexpr size_t kMaxItems = 100;  // the oldest go first beyond this
 
-  // Throws SdkError(StorageError) when the file cannot be opened.
+  // Opens the file as the local store does (Core::OpenDatabaseRecovering: a damaged file
+  // is moved aside for a fresh one); throws SdkError(StorageError) when it cannot be used.
   explicit Outbox(const std::string& databaseFile);
   ~Outbox();
   Outbox(const Outbox&) = delete;
@@ -34,7 +35,6 @@ class Outbox {
   void Remove(int64_t id);
 
  private:
-  void Exec(const char* sql) const;
   sqlite3* _db = nullptr;
 };
 
