@@ -40,6 +40,9 @@ const std::vector<Flag>& Flags() {
        [](Options& o, const std::string&) { return o.Headless = true; }},
       {"--fullscreen", nullptr, "start in fullscreen (F11 toggles)",
        [](Options& o, const std::string&) { return o.Fullscreen = true; }},
+      {"--renderer", "NAME", "the SDL render driver for the window: auto (the default; the software renderer where "
+                             "OpenGL is not accelerated), software, opengl, opengles2; SDL_RENDER_DRIVER does the same",
+       [](Options& o, const std::string& v) { return !(o.Renderer = v).empty(); }},
       {"--frames", "N", "quit after N frames",
        [](Options& o, const std::string& v) { return ToU64(v, o.Frames) && o.Frames > 0; }},
       {"--fixed-dt", "S", "advance every frame by exactly S seconds (0.001 to 1) instead of real time",

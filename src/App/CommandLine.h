@@ -14,6 +14,7 @@ struct Options {
   bool Version = false;
   bool Headless = false;
   bool Fullscreen = false;
+  std::string Renderer;      // "" or "auto": chosen (Engine::WindowOptions::Renderer)
   uint64_t Frames = 0;       // 0: until the game quits
   double FixedDt = 0;        // 0: real time
   std::string DataDir;       // "" → the default data folder

@@ -177,6 +177,7 @@ bool StartGame(const Options& options, bool openWindow, bool boot) {
   Engine::WindowOptions window;
   window.Headless = options.Headless;
   window.Fullscreen = options.Fullscreen;
+  window.Renderer = options.Renderer;
   if (!options.Headless) ApplyWindowSettings(window);
   if (openWindow) Engine::Window::Open(window);
   Engine::Input::Current();

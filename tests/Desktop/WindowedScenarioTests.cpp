@@ -151,7 +151,8 @@ TEST_F(WindowedTest, APlayerSignsInPlaysPausesResizesGoesFullscreenAndClosesTheW
   Testing::XWindowId w = _x->FindWindow(game->Pid());
   ASSERT_NE(w, 0u) << game->Output();
   ASSERT_TRUE(game->WaitForOutput("renderer)", 5)) << game->Output();
-  EXPECT_EQ(game->Count("(software renderer)"), 0u) << "SDL should pick the accelerated renderer here";
+  // Xvfb offers no direct rendering: OpenGL there is a software rasteriser.
+  EXPECT_TRUE(game->WaitForOutput("Renderer \"software\" chosen: ", 5)) << game->Output();
   EXPECT_EQ(_x->Size(w), std::make_pair(540, 960)) << "the default window fits a 1280x1024 screen";
   _x->Focus(w);
 
@@ -264,4 +265,29 @@ TEST_F(WindowedTest, AWindowDestroyedFromOutsideEndsTheGameCleanly) {
   ASSERT_TRUE(code.has_value()) << "the game hung without its window";
   EXPECT_EQ(*code, 0) << game->Output();
   EXPECT_TRUE(game->WaitForOutput("TowerStack stopped after", 1)) << "the game ended through its own shutdown";
+}
+
+TEST_F(WindowedTest, TheLogNamesTheRendererAskedForAndWhoAskedForIt) {
+  struct Case {
+    std::map<std::string, std::string> Env;
+    std::vector<std::string> Args;
+    std::string Logged;
+  };
+  const Case cases[] = {
+      {{{"SDL_RENDER_DRIVER", "opengl"}}, {}, "Renderer \"opengl\" chosen: asked for by SDL_RENDER_DRIVER (OpenGL: "},
+      {{{"SDL_RENDER_DRIVER", "opengl"}}, {"--renderer", "software"},
+       "Renderer \"software\" chosen: asked for by --renderer"},
+      {{{"SDL_RENDER_DRIVER", "no-such-driver"}}, {}, "Renderer \"software\" chosen: "},
+  };
+  for (const Case& c : cases) {
+    Testing::TempDir data;
+    std::vector<std::string> args = {"--data-dir", data.Path(), "--frames", "3"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    auto game = _x->Launch(args, c.Env);
+    EXPECT_TRUE(game->WaitForOutput(c.Logged, 20)) << game->Output();
+    std::optional<int> code = game->WaitForExit(20);
+    ASSERT_TRUE(code.has_value()) << c.Logged;
+    EXPECT_EQ(*code, 0) << game->Output();
+    EXPECT_EQ(game->Count("chosen: "), 1u) << "one choice is logged\n" << game->Output();
+  }
 }

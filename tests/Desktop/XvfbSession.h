@@ -1,5 +1,5 @@
-// The windowed game under a real X server: starts Xvfb (Support/VirtualDisplay), runs the program in a real window there with the renderer SDL chooses
-// (Mesa's OpenGL), drives it with real X input (XTest) and reads the window's pixels.
+// The windowed game under a real X server: starts Xvfb (Support/VirtualDisplay), runs the program in a real window there with the renderer it chooses
+// (SDL's software one: Xvfb offers no direct rendering), drives it with real X input (XTest) and reads the window's pixels.
 // Everything it starts it stops, by pid. Tests skip when Xvfb is not installed.
 #pragma once
 

@@ -134,7 +134,7 @@ void Renderer::Render() {
   if (window->Copies() && _cachedDrawing && SameAsLastFrame(sdl, width, height)) {
     _stats = _lastDrawn;
     RunCaptures(sdl, width, height);
-    SDL_RenderPresent(sdl);
+    window->Present(false);
     window->Copies()->EndFrame();
     return;
   }
@@ -178,7 +178,7 @@ void Renderer::Render() {
   SDL_RenderSetClipRect(sdl, nullptr);
 
   RunCaptures(sdl, width, height);
-  SDL_RenderPresent(sdl);
+  window->Present();
   if (CopyCache* copies = window->Copies()) copies->EndFrame();
   _lastDrawn = _stats;
 

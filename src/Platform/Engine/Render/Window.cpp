@@ -3,6 +3,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Render/CopyCache.h"
+#include "Platform/Engine/Render/RendererChoice.h"
 #include "Platform/Engine/Render/Texture.h"
 #include "Platform/Engine/Render/WindowSystemWatch.h"
 #include "Platform/Engine/Screen.h"
@@ -80,12 +81,30 @@ bool Window::Create(const WindowOptions& options) {
     Core::Log::Warning("No window could be opened ({}); drawing headless", SDL_GetError());
     return CreateHeadless(options.Width, options.Height);
   }
-  uint32_t rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-  if (options.VSync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
-  _renderer = SDL_CreateRenderer(_window, -1, rendererFlags);
-  if (!_renderer) {
-    Core::Log::Warning("No GPU renderer ({}); using the software renderer", SDL_GetError());
-    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  RendererFacts facts = GatherRendererFacts(_window, options.Renderer);
+  RendererChoice choice = ChooseRenderer(facts);
+  _renderer = CreateRenderer(choice.Driver, options.VSync);
+  if (!_renderer && !facts.Requested.empty()) {
+    Core::Log::Warning("The renderer \"{}\" asked for by {} could not be made ({}); choosing one", facts.Requested,
+                       facts.RequestedBy, SDL_GetError());
+    facts.Requested.clear();
+    choice = ChooseRenderer(facts);
+    _renderer = CreateRenderer(choice.Driver, options.VSync);
+  }
+  if (_renderer && !choice.Software()) {
+    RendererChoice kept = RecheckRenderer(choice, CurrentGlRenderer());
+    if (kept.Software()) {
+      // The GL driver is loaded by now; what the software renderer saves here is frame time.
+      SDL_DestroyRenderer(_renderer);
+      _renderer = CreateRenderer(kept.Driver, options.VSync);
+    }
+    choice = kept;
+  }
+  if (!_renderer && !choice.Software()) {
+    Core::Log::Warning("No {} renderer ({}); using the software renderer",
+                       choice.Driver.empty() ? "GPU" : "\"" + choice.Driver + "\"", SDL_GetError());
+    choice = {"software", "the renderer chosen first could not be made"};
+    _renderer = CreateRenderer(choice.Driver, options.VSync);
   }
   if (!_renderer) {
     Core::Log::Error("No renderer could be made: {}", SDL_GetError());
@@ -102,7 +121,36 @@ bool Window::Create(const WindowOptions& options) {
   WatchWindowSystem();
   RefreshScreen();
   Core::Log::Info("Window {}x{} ({} renderer)", Screen::Width(), Screen::Height(), RendererName());
+  Core::Log::Info("Renderer \"{}\" chosen: {}", RendererName(), choice.Reason);
   return true;
+}
+
+SDL_Renderer* Window::CreateRenderer(const std::string& driver, bool vsync) {
+  uint32_t flags = SDL_RENDERER_TARGETTEXTURE;
+  if (driver.empty()) {
+    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    return SDL_CreateRenderer(_window, -1, flags | SDL_RENDERER_ACCELERATED);
+  }
+  const bool software = driver == "software";
+  // The software renderer cannot wait for the display; the main loop paces its frames.
+  if (vsync && !software) flags |= SDL_RENDERER_PRESENTVSYNC;
+  if (software) {
+    // On X11 straight into the window's shared-memory framebuffer: SDL's default would stream
+    // it through a GL texture, loading the GL driver after all. Elsewhere (Wayland) that
+    // texture is the only way SDL has.
+    if (const char* video = SDL_GetCurrentVideoDriver(); video && std::strcmp(video, "x11") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    // SDL batches only the renderers it picks itself; nothing here calls GL around it.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  }
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && driver == info.name)
+      return SDL_CreateRenderer(_window, i, flags);
+  }
+  SDL_SetError("there is no render driver \"%s\"", driver.c_str());
+  return nullptr;
 }
 
 bool Window::CreateHeadless(int width, int height) {
@@ -128,6 +176,15 @@ bool Window::CreateHeadless(int width, int height) {
   _copies = std::make_unique<CopyCache>(renderer);
   Screen::SetSize(width, height, 1.0f);
   return true;
+}
+
+void Window::Present(bool changed) {
+  if (!_renderer) return;
+  // A software renderer's window still shows the last frame unless the window system lost
+  // it; a GPU renderer's back buffer is undefined after each present, so it always draws.
+  if (!changed && _copies && !_headless && !_shownLost) return;
+  _shownLost = false;
+  SDL_RenderPresent(_renderer);
 }
 
 SDL_Surface* Window::SoftwareTarget() const {
@@ -238,11 +295,17 @@ void Window::OnEvent(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+          _shownLost = true;
           RefreshScreen();
           RememberPlacement();
           break;
         case SDL_WINDOWEVENT_MOVED:
           RememberPlacement();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          _shownLost = true;
           break;
         default:
           break;

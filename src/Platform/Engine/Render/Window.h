@@ -2,8 +2,9 @@
 //
 // Window::Open (called once by the program, or by a test) makes the window: portrait
 // 540×960 by default, resizable, high-DPI aware; Screen gets the drawable size in pixels
-// and the pixel scale (drawable pixels per window point). With a display it uses a GPU
-// renderer with vsync, falling back to SDL's software renderer. Headless (the "dummy" or
+// and the pixel scale (drawable pixels per window point). With a display the renderer is
+// chosen as RendererChoice.h describes (a GPU renderer with vsync where GL is accelerated,
+// SDL's software renderer on the window's own framebuffer elsewhere). Headless (the "dummy" or
 // "offscreen" video driver, or Headless set) there is no window on screen: the software
 // renderer draws into a surface of the requested size, pixel for pixel the same on every run.
 //
@@ -38,6 +39,8 @@ struct WindowOptions {
   bool FitToDisplay = true;
   bool Fullscreen = false;
   bool VSync = true;
+  // A render driver by name ("software", "opengl", ...); "" or "auto": chosen (RendererChoice.h).
+  std::string Renderer;
   bool Headless = false;  // forced; also chosen for the dummy/offscreen video drivers
 };
 
@@ -58,6 +61,9 @@ class Window {
   SDL_Renderer* SdlRenderer() const { return _renderer; }
   // The surface SDL's software renderer draws the screen into (nullptr on a GPU renderer).
   SDL_Surface* SoftwareTarget() const;
+  // Shows the frame drawn. `changed` false: the frame is the last one again, which a software
+  // renderer's window still shows unless the window system lost it.
+  void Present(bool changed = true);
   // Scaled copies for the software renderer (nullptr on a GPU renderer).
   CopyCache* Copies() const { return _copies.get(); }
   SDL_Window* SdlWindow() const { return _window; }
@@ -84,6 +90,7 @@ class Window {
 
  private:
   bool Create(const WindowOptions& options);
+  SDL_Renderer* CreateRenderer(const std::string& driver, bool vsync);
   bool CreateHeadless(int width, int height);
   void Destroy();
   void OnEvent(const SDL_Event& event);
@@ -98,6 +105,7 @@ class Window {
   bool _headless = false;
   bool _fullscreen = false;
   bool _focused = true;
+  bool _shownLost = false;
   Placement _placement;
   uint32_t _eventListener = 0;
   Core::ListenerList<FocusListener> _focusListeners;
