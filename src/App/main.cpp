@@ -8,6 +8,7 @@
 #include "App/Stats.h"
 #include "App/Version.h"
 #include "App/VerifyReplay.h"
+#include "Platform/Core/Allocator.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/Random.h"
@@ -117,6 +118,7 @@ static int RunTowerStack(int argc, char** argv) {
 // The last handler: no exception ends the program as an abort; it is logged and the
 // program exits with 1.
 int main(int argc, char** argv) {
+  Core::TuneAllocatorForLargeBlocks();
   try {
     return RunTowerStack(argc, argv);
   } catch (const std::exception& e) {

@@ -4,6 +4,8 @@
 
 #include <SDL_ttf.h>
 
+#include <cstring>
+
 using namespace Engine;
 
 namespace {
@@ -136,6 +138,56 @@ TEST_F(TextTest, RedrawingLabelsRasterisesNothingNew) {
   app.Step(5);
   EXPECT_EQ(text.Rasterisations(), rasterised);
   Renderer::Current().RemovePass(hud);
+}
+
+// One face serves every size: switching it must give each size the glyphs and metrics a face
+// opened at that size gives, and a glyph taller than a page still gets drawn.
+TEST_F(TextTest, SizesShareOneFaceAsIfEachHadItsOwn) {
+  TextStyle small;
+  small.Size = 20;
+  const Core::Rect rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  auto draw = [&](const TextStyle& style, const std::string& text) {
+    return Draw([&, text](RenderContext& ctx) { ctx.DrawText(font.get(), text, rect, style); });
+  };
+  RenderImage before = draw(small, "在8");
+  Core::Vector2 measured = TextRenderer::Current().Measure(*font, "在8", small);
+
+  TextStyle huge = small;
+  huge.Size = 300;  // taller than a glyph page
+  RenderImage big = draw(huge, "在");
+  EXPECT_GT(Lit(big, 0, 0, kWidth, kHeight), 2000);
+
+  RenderImage after = draw(small, "在8");
+  EXPECT_EQ(TextRenderer::Current().Measure(*font, "在8", small).x, measured.x);
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      Pixel a = before.At(x, y), b = after.At(x, y);
+      differing += a.R != b.R || a.G != b.G || a.B != b.B;
+    }
+  EXPECT_EQ(differing, 0);
+
+  for (int size : {37, 64, 300}) {
+    SCOPED_TRACE(size);
+    TTF_Font* shared = font->AtSize(size);
+    TTF_Font* own = TTF_OpenFontIndex(FindBuiltInResource("fonts/wqy-microhei.ttc").c_str(), size, 0);
+    ASSERT_TRUE(shared && own);
+    EXPECT_EQ(TTF_FontHeight(shared), TTF_FontHeight(own));
+    EXPECT_EQ(TTF_FontLineSkip(shared), TTF_FontLineSkip(own));
+    SDL_Surface* a = TTF_RenderGlyph32_Blended(shared, U'载', SDL_Color{255, 255, 255, 255});
+    SDL_Surface* b = TTF_RenderGlyph32_Blended(own, U'载', SDL_Color{255, 255, 255, 255});
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    bool same = true;
+    for (int y = 0; y < a->h; ++y)
+      same = same && std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch,
+                                 static_cast<uint8_t*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) == 0;
+    EXPECT_TRUE(same);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    TTF_CloseFont(own);
+  }
 }
 
 TEST_F(TextTest, MissingFontIsAnErrorAndDrawsNothing) {

@@ -1,6 +1,9 @@
 #include "Platform/Core/Sha256.h"
 
-#include <openssl/evp.h>
+// The low-level calls on purpose: EVP starts OpenSSL's library context and providers on
+// first use, about 2 MB of memory for a process that only ever hashes.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include <stdexcept>
 
@@ -18,34 +21,29 @@ std::string Hex(const std::array<uint8_t, 32>& digest) {
 }  // namespace
 
 std::array<uint8_t, 32> Sha256(std::string_view data) {
-  std::array<uint8_t, 32> out{};
-  unsigned int size = 0;
-  if (EVP_Digest(data.data(), data.size(), out.data(), &size, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("SHA-256 failed");
-  return out;
+  Sha256Hasher h;
+  h.Update(data);
+  return h.Final();
 }
 
 std::string Sha256Hex(std::string_view data) { return Hex(Sha256(data)); }
 
 struct Sha256Hasher::State {
-  EVP_MD_CTX* Context = nullptr;
+  SHA256_CTX Context;
 };
 
 Sha256Hasher::Sha256Hasher() : _state(std::make_unique<State>()) {
-  _state->Context = EVP_MD_CTX_new();
-  if (!_state->Context || EVP_DigestInit_ex(_state->Context, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("SHA-256 failed");
+  if (SHA256_Init(&_state->Context) != 1) throw std::runtime_error("SHA-256 failed");
 }
 
-Sha256Hasher::~Sha256Hasher() { EVP_MD_CTX_free(_state->Context); }
+Sha256Hasher::~Sha256Hasher() = default;
 
-void Sha256Hasher::Update(std::string_view data) { EVP_DigestUpdate(_state->Context, data.data(), data.size()); }
+void Sha256Hasher::Update(std::string_view data) { SHA256_Update(&_state->Context, data.data(), data.size()); }
 
 std::array<uint8_t, 32> Sha256Hasher::Final() {
   std::array<uint8_t, 32> out{};
-  unsigned int size = 0;
-  EVP_DigestFinal_ex(_state->Context, out.data(), &size);
-  EVP_DigestInit_ex(_state->Context, EVP_sha256(), nullptr);
+  SHA256_Final(out.data(), &_state->Context);
+  SHA256_Init(&_state->Context);
   return out;
 }
 

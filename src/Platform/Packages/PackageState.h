@@ -55,6 +55,8 @@ struct PackageManager::State {
   std::shared_ptr<const std::string> ReadBundle(const Manifest& m, size_t index);
 };
 
-inline constexpr int64_t kBundleCacheBytes = 96ll << 20;
+// Enough for the small bundles a scene load reads asset by asset; a big one (music) stays
+// only until another bundle is read, since what was read from it is already decoded.
+inline constexpr int64_t kBundleCacheBytes = 1ll << 20;
 
 }  // namespace Packages

@@ -20,7 +20,10 @@ namespace Engine {
 
 namespace {
 
-constexpr int kPageSize = 1024;
+// Pages are wide and short so that text takes memory about as it needs it (a full
+// page is 1 MB); a taller glyph gets a page of its own height.
+constexpr int kPageWidth = 1024;
+constexpr int kPageHeight = 256;
 
 uint64_t NextFontId() {
   static uint64_t next = 1;
@@ -153,31 +156,47 @@ Font::~Font() {
 }
 
 void Font::CloseFaces() {
-  for (auto& [size, face] : _sizes)
-    if (face) TTF_CloseFont(face);
-  _sizes.clear();
+  if (_ttf) TTF_CloseFont(_ttf);
+  _ttf = nullptr;
+  _ttfSize = 0;
+  _metrics.clear();
   _closed = true;
 }
 
 TTF_Font* Font::AtSize(int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 1000);
-  auto it = _sizes.find(pixelSize);
-  if (it != _sizes.end()) return it->second;
-  if (_closed && !_sizes.empty()) return nullptr;
-  if (!TTF_WasInit()) return nullptr;
+  if (_ttf) {
+    if (_ttfSize != pixelSize) {
+      if (TTF_SetFontSize(_ttf, pixelSize) != 0) {
+        _ttfSize = 0;
+        return nullptr;
+      }
+      _ttfSize = pixelSize;
+    }
+    return _ttf;
+  }
+  if (_closed || !TTF_WasInit()) return nullptr;
   SDL_RWops* rw = _bytes ? SDL_RWFromConstMem(_bytes->data(), static_cast<int>(_bytes->size()))
                          : SDL_RWFromFile(_path.c_str(), "rb");
-  TTF_Font* face = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, _face) : nullptr;
-  _sizes[pixelSize] = face;
-  _closed = false;
-  return face;
+  _ttf = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, _face) : nullptr;
+  _ttfSize = pixelSize;
+  _closed = _ttf == nullptr;  // not tried again
+  return _ttf;
+}
+
+const Font::Metrics* Font::MetricsAt(int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, 1000);
+  if (auto it = _metrics.find(pixelSize); it != _metrics.end()) return &it->second;
+  TTF_Font* face = AtSize(pixelSize);
+  if (!face) return nullptr;
+  return &_metrics.emplace(pixelSize, Metrics{TTF_FontHeight(face), TTF_FontLineSkip(face)}).first->second;
 }
 
 // ---- TextRenderer ----
 
 namespace {
-std::shared_ptr<Texture> NewPage(size_t index) {
-  auto page = Texture::CreateBlank(kPageSize, kPageSize, "glyphs" + std::to_string(index));
+std::shared_ptr<Texture> NewPage(size_t index, int height) {
+  auto page = Texture::CreateBlank(kPageWidth, height, "glyphs" + std::to_string(index));
   page->SetPixelsReleasable();  // glyphs go through WritePixels
   return page;
 }
@@ -192,6 +211,7 @@ TextRenderer::~TextRenderer() {
   for (Font* f : _fonts) f->CloseFaces();
   _fonts.clear();
   _pages.clear();
+  _shelves.clear();
   if (TTF_WasInit()) TTF_Quit();
 }
 
@@ -221,31 +241,38 @@ std::shared_ptr<Font> TextRenderer::DefaultFont() {
 }
 
 bool TextRenderer::Pack(int w, int h, int& page, int& x, int& y) {
-  if (w + 2 > kPageSize || h + 2 > kPageSize) return false;
-  if (_pages.empty()) _pages.push_back({NewPage(0)});
-  Page* p = &_pages.back();
-  if (p->ShelfX + w + 1 > kPageSize) {  // next shelf
-    p->ShelfY += p->ShelfH + 1;
-    p->ShelfX = 0;
-    p->ShelfH = 0;
+  if (w + 2 > kPageWidth || h + 2 > 1024) return false;
+  Shelf* best = nullptr;
+  for (Shelf& s : _shelves)
+    if (s.H >= h && s.H <= h + h / 4 + 1 && s.X + w + 1 <= kPageWidth && (!best || s.H < best->H)) best = &s;
+  if (!best) {
+    int at = -1;
+    for (size_t i = 0; i < _pages.size() && at < 0; ++i)
+      if (_pages[i].Used + h + 1 <= _pages[i].Height) at = static_cast<int>(i);
+    if (at < 0) {
+      int height = kPageHeight;
+      while (height < h + 2) height *= 2;  // powers of two keep the texture coordinates exact
+      _pages.push_back({NewPage(_pages.size(), height), height});
+      at = static_cast<int>(_pages.size()) - 1;
+    }
+    _shelves.push_back({at, _pages[at].Used, h, 0});
+    _pages[at].Used += h + 1;
+    best = &_shelves.back();
   }
-  if (p->ShelfY + h + 1 > kPageSize) {
-    _pages.push_back({NewPage(_pages.size())});
-    p = &_pages.back();
-  }
-  page = static_cast<int>(_pages.size()) - 1;
-  x = p->ShelfX + 1;
-  y = p->ShelfY + 1;
-  p->ShelfX += w + 1;
-  p->ShelfH = std::max(p->ShelfH, h);
+  page = best->Page;
+  x = best->X + 1;
+  y = best->Y + 1;
+  best->X += w + 1;
   return true;
 }
 
-const TextRenderer::Glyph* TextRenderer::GetGlyph(Font& font, TTF_Font* face, int size, char32_t ch) {
+const TextRenderer::Glyph* TextRenderer::GetGlyph(Font& font, int size, char32_t ch) {
   uint64_t key = (font.Id() << 36) | (static_cast<uint64_t>(size & 0x7FFF) << 21) | (ch & 0x1FFFFF);
   auto it = _glyphs.find(key);
   if (it != _glyphs.end()) return &it->second;
   Glyph g;
+  TTF_Font* face = font.AtSize(size);
+  if (!face) return &_glyphs.emplace(key, g).first->second;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(face, ch, &minx, &maxx, &miny, &maxy, &advance) == 0) g.Advance = advance;
   ++_rasterisations;
@@ -266,10 +293,10 @@ const TextRenderer::Glyph* TextRenderer::GetGlyph(Font& font, TTF_Font* face, in
 void TextRenderer::BuildLayout(Font& font, std::string_view text, const TextStyle& style, float maxWidth, Layout& out) {
   out.Lines.clear();
   out.Lines.emplace_back();
-  TTF_Font* face = font.AtSize(style.Size);
-  if (!face) return;
-  out.FontHeight = TTF_FontHeight(face);
-  out.LineHeight = static_cast<float>(TTF_FontLineSkip(face)) * style.LineSpacing;
+  const Font::Metrics* metrics = font.MetricsAt(style.Size);
+  if (!metrics) return;
+  out.FontHeight = metrics->Height;
+  out.LineHeight = static_cast<float>(metrics->LineSkip) * style.LineSpacing;
   const bool wrap = style.Wrap && maxWidth > 0;
 
   std::vector<Core::Color> colors{style.Color};
@@ -312,7 +339,7 @@ void TextRenderer::BuildLayout(Font& font, std::string_view text, const TextStyl
       continue;
     }
     if (ch == '\r') continue;
-    const Glyph* g = GetGlyph(font, face, style.Size, ch);
+    const Glyph* g = GetGlyph(font, style.Size, ch);
     float advance = static_cast<float>(g->Advance);
     bool space = ch == ' ' || ch == '\t';
     bool cjk = IsCjk(ch);
@@ -366,7 +393,7 @@ void TextRenderer::Draw(RenderContext& context, Font& font, std::string_view tex
                                                       : rect.height - total;
   float top = context.ToSdlY(rect.YMax()) + offset;
   SDL_Renderer* sdl = context.Device();
-  const float inv = 1.0f / kPageSize;
+  const float invW = 1.0f / kPageWidth;
   for (size_t li = 0; li < layout.Lines.size(); ++li) {
     const Line& line = layout.Lines[li];
     float x0 = style.AlignH == TextAlignH::Left     ? rect.x
@@ -377,11 +404,13 @@ void TextRenderer::Draw(RenderContext& context, Font& font, std::string_view tex
     for (const Placed& p : line.Glyphs) {
       const Glyph& g = *p.G;
       if (g.Page < 0) continue;
-      SDL_Texture* atlas = _pages[g.Page].Atlas->GpuTexture(sdl);
+      const Page& page = _pages[g.Page];
+      SDL_Texture* atlas = page.Atlas->GpuTexture(sdl);
       if (!atlas) continue;
       SDL_Color c = RenderContext::ToSdl(p.Color);
       float x = x0 + p.X + static_cast<float>(g.OffsetX);
-      float u0 = g.X * inv, u1 = (g.X + g.W) * inv, v0 = g.Y * inv, v1 = (g.Y + g.H) * inv;
+      const float invH = 1.0f / static_cast<float>(page.Height);
+      float u0 = g.X * invW, u1 = (g.X + g.W) * invW, v0 = g.Y * invH, v1 = (g.Y + g.H) * invH;
       float w = static_cast<float>(g.W), h = static_cast<float>(g.H);
       SDL_Vertex v[4] = {
           {{x, y}, c, {u0, v0}}, {{x + w, y}, c, {u1, v0}}, {{x + w, y + h}, c, {u1, v1}}, {{x, y + h}, c, {u0, v1}}};

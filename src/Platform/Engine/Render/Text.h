@@ -1,7 +1,7 @@
 // Text: fonts (TTF/TTC through SDL_ttf) and a text helper with a glyph cache.
 //
-// A Font is an asset ("wqy-microhei"); it opens one SDL_ttf face per pixel size on first
-// use. The built-in CJK font is found in the resources folder beside the program
+// A Font is an asset ("wqy-microhei"); it opens one SDL_ttf face and sets its pixel size
+// as glyphs of that size are rasterised (a face per size costs about 0.5 MB of a CJK font). The built-in CJK font is found in the resources folder beside the program
 // (resources/fonts/wqy-microhei.ttc, copied there by the build), else at the system path.
 //
 // TextRenderer (an application service) draws UTF-8 text into a rectangle: point size
@@ -58,8 +58,15 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   const std::string& Name() const { return _name; }
-  // The face at `pixelSize`, opened on first use; nullptr when it cannot be.
+  // The face set to `pixelSize`, opened on first use; nullptr when it cannot be. The face
+  // is shared by all sizes: the pointer is good until the next AtSize.
   TTF_Font* AtSize(int pixelSize);
+  struct Metrics {
+    int Height = 0;
+    int LineSkip = 0;
+  };
+  // Line metrics at `pixelSize`, kept once read; nullptr when the face cannot be opened.
+  const Metrics* MetricsAt(int pixelSize);
   // Closes every face (text is not drawn afterwards); called when SDL_ttf shuts down.
   void CloseFaces();
   uint64_t Id() const { return _id; }
@@ -72,7 +79,9 @@ class Font {
   int _face = 0;
   uint64_t _id = 0;
   bool _closed = false;
-  std::map<int, TTF_Font*> _sizes;
+  TTF_Font* _ttf = nullptr;
+  int _ttfSize = 0;  // the size _ttf is set to
+  std::map<int, Metrics> _metrics;
 };
 
 // The built-in font of the game (CJK glyphs).
@@ -130,15 +139,23 @@ class TextRenderer {
   };
   struct Page {
     std::shared_ptr<Texture> Atlas;
-    int ShelfX = 0, ShelfY = 0, ShelfH = 0;
+    int Height = 0;
+    int Used = 0;  // rows taken by shelves
+  };
+  // A row of glyphs of about one height; glyphs of other sizes go to shelves of their own.
+  struct Shelf {
+    int Page = 0;
+    int Y = 0, H = 0;
+    int X = 0;  // used width
   };
 
-  const Glyph* GetGlyph(Font& font, TTF_Font* face, int size, char32_t ch);
+  const Glyph* GetGlyph(Font& font, int size, char32_t ch);
   bool Pack(int w, int h, int& page, int& x, int& y);
   void BuildLayout(Font& font, std::string_view utf8, const TextStyle& style, float maxWidth, Layout& out);
 
   std::unordered_map<uint64_t, Glyph> _glyphs;
   std::vector<Page> _pages;
+  std::vector<Shelf> _shelves;
   std::vector<Font*> _fonts;
   std::shared_ptr<Font> _default;
   bool _defaultTried = false;
