@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 
@@ -115,6 +116,11 @@ std::string Stats::ToJson() const {
   j["slowest_frame"] = _slowestFrame;
   j["rss_peak_mb"] = PeakRssMegabytes();
   j["launch_to_first_frame_ms"] = _firstFrameMs;
+  // Where "launch" is on the monotonic clock (static initialisation, after the dynamic
+  // loader's work): a launcher that stamps the clock before exec adds what precedes it.
+  const double nowMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  j["launch_clock_ms"] = nowMs - Engine::Time::RealtimeSinceStartup() * 1000.0;
   auto orNull = [](double v) { return v >= 0 ? nlohmann::json(v) : nlohmann::json(); };
   j["launch_to_launcher_first_frame_ms"] = orNull(_launcherFrameMs);
   j["launch_to_game_entrance_ms"] = orNull(_entranceMs);

@@ -16,6 +16,9 @@ class ProcedureBase : public Framework::ProcedureBase {
  public:
   ProcedureBase();
   virtual bool UseNativeDialog() const = 0;
+  // Each step of the boot takes at least a frame; read from local files they wait for
+  // nothing, so the next frame comes at once instead of at the frame-rate cap.
+  void OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
 
  protected:
   Framework::ResourceModule* _resourceModule = nullptr;

@@ -1,6 +1,8 @@
 #include "Launcher/LauncherMgr.h"
+#include "Launcher/UIDefine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/Application.h"
 #include "Platform/Framework/AudioModule.h"
 #include "Platform/Framework/LocalizationModule.h"
 #include "Platform/Framework/Module.h"
@@ -9,6 +11,17 @@
 namespace Procedure {
 
 ProcedureBase::ProcedureBase() : _resourceModule(&Framework::ModuleSystem::Get<Framework::ResourceModule>()) {}
+
+void ProcedureBase::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) {
+  Framework::ProcedureBase::OnUpdate(owner, elapseSeconds, realElapseSeconds);
+  // Not where the boot waits on a server (host and web modes) or for the player (a box),
+  // and not once the game has started: the start procedure stays current from there on.
+  const Framework::PlayMode mode = _resourceModule->GetPlayMode();
+  if (mode != Framework::PlayMode::Offline && mode != Framework::PlayMode::EditorSimulate) return;
+  if (dynamic_cast<const ProcedureStartGame*>(this)) return;
+  if (Launcher::LauncherMgr::GetActiveUI(Launcher::UIDefine::UILoadTip)) return;
+  Engine::Application::Current().RunNextFrameAtOnce();
+}
 
 void RememberCompleteVersion(const Framework::ResourceModule& resources) {
   auto& settings = Core::StoredSettings::Shared();

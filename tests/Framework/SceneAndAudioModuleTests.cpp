@@ -1,10 +1,16 @@
 #include "FrameworkFixture.h"
 
 #include "Platform/Engine/Audio/AudioDevice.h"
+#include "Platform/Engine/Assets.h"
 #include "Platform/Engine/Prefab.h"
+#include "Platform/Engine/Render/RenderTypes.h"
+#include "Platform/Engine/Render/SpriteRenderer.h"
+#include "Platform/Engine/Render/Texture.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/AudioModule.h"
 #include "Platform/Framework/SceneModule.h"
+
+#include "Support/TestImages.h"
 
 #include <SDL_mixer.h>
 
@@ -80,6 +86,60 @@ TEST_F(SceneModuleTest, GarbageCollectionAfterTheLoadDropsUnusedAssets) {
     Capture(Scenes().LoadScene("MainUI", LoadSceneMode::Single, false, 100, collect), &loaded).Forget();
     app.StepUntil([&] { return loaded.Done; }, 5);
     EXPECT_EQ(Resources().UnloadUnusedAssets(), collect ? 0u : 1u) << "gcCollect " << collect;
+  }
+}
+
+TEST_F(SceneModuleTest, PreloadDecodesTheScenesPicturesAheadAndLetsGoOnceItHasLoaded) {
+  Engine::RegisterRenderTypes();
+  for (const char* name : {"sky", "ground", "crane", "unused"})
+    Write(std::string("Textures/") + name + ".png", Testing::EncodeImage(4, 4, 0x336699ff));
+  Write("Scenes/Yard.scene.json", R"({"objects": [
+      {"name": "Sky", "components": [{"type": "SpriteRenderer", "sprite": "sky"}]},
+      {"name": "Ground", "tag": "sky", "components": [{"type": "SpriteRenderer", "sprite": "ground"}],
+       "children": [{"name": "Crane", "components": [{"type": "SpriteRenderer", "sprite": "crane"}]}]}]})");
+  Resources().SetAssetRoot(dir.Path());  // finds the new files
+  Engine::Assets& assets = app.World().GetAssets();
+
+  Scenes().PreloadPictures("Yard");
+  Scenes().PreloadPictures("Yard");  // a second request joins the first
+  EXPECT_EQ(Scenes().PreloadedCount("Yard"), 0u) << "nothing is decoded in the frame of the request";
+  app.StepUntil([&] { return Scenes().PreloadedCount("Yard") == 3; }, 10);
+  ASSERT_EQ(Scenes().PreloadedCount("Yard"), 3u);
+  // Held: dropping unused assets keeps them, so the load finds them decoded.
+  assets.UnloadUnused();
+  std::weak_ptr<Engine::Texture> sky = assets.Load<Engine::Texture>("sky");
+  EXPECT_EQ(sky.lock().use_count(), 3) << "the cache, the preload and this test";
+
+  Outcome<bool> loaded;
+  Capture(Scenes().LoadScene("Yard"), &loaded).Forget();
+  app.StepUntil([&] { return loaded.Done; }, 5);
+  ASSERT_TRUE(loaded.Value) << loaded.Error;
+  EXPECT_EQ(Scenes().PreloadedCount("Yard"), 0u);
+  Engine::SceneObject* crane = app.World().Find("/Ground/Crane");
+  ASSERT_NE(crane, nullptr);
+  auto* sprite = crane->GetComponent<Engine::SpriteRenderer>();
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_NE(sprite->GetSprite(), nullptr);
+  EXPECT_EQ(sprite->GetSprite()->Tex.get(), assets.Load<Engine::Texture>("crane").get());
+  // What only the preload held is gone after the load's collection.
+  app.World().DestroyImmediate(*app.World().Find("/Sky"));
+  assets.UnloadUnused();  // the sprite, then the picture only it held
+  assets.UnloadUnused();
+  EXPECT_TRUE(sky.expired());
+}
+
+TEST_F(SceneModuleTest, PreloadOfAMissingOrBrokenSceneHoldsNothingAndTheLoadStillReports) {
+  Write("Scenes/Garbled.scene.json", "{ not json");
+  Resources().SetAssetRoot(dir.Path());
+  for (const char* scene : {"NoSuchScene", "Garbled"}) {
+    Scenes().PreloadPictures(scene);
+    app.Step(3);
+    EXPECT_EQ(Scenes().PreloadedCount(scene), 0u) << scene;
+    Outcome<bool> loaded;
+    Capture(Scenes().LoadScene(scene), &loaded).Forget();
+    app.StepUntil([&] { return loaded.Done; }, 5);
+    EXPECT_FALSE(loaded.Value) << scene;
+    EXPECT_FALSE(loaded.Error.empty()) << scene;
   }
 }
 

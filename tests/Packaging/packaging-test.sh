@@ -95,7 +95,7 @@ case "$check" in
     done
     ! grep -q leaderboard "$tmp/files.txt" || fail "the game's package holds the service"
     depends="$(dpkg-deb -f "$deb" Depends)"
-    for d in fonts-wqy-microhei libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libbox2d2; do
+    for d in fonts-wqy-microhei libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libcurl4 libsqlite3-0 libbox2d2; do
       echo "$depends" | grep -q "$d" || fail "Depends lacks $d: $depends"
     done
     ! echo "$depends" | grep -q hiredis || fail "the game depends on hiredis: $depends"

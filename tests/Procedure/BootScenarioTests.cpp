@@ -5,6 +5,7 @@
 #include "GameLogic/UI/UIModule.h"
 #include "Launcher/LoadText.h"
 #include "Platform/Core/StoredSettings.h"
+#include "Platform/Engine/LazyLibrary.h"
 #include "Platform/Framework/AudioModule.h"
 #include "Platform/Framework/CodeModules.h"
 #include "Platform/Framework/LocalizationModule.h"
@@ -63,6 +64,12 @@ TEST(BootScenarioTest, OfflineBootHandsOverInOrderWithTheLocatedModules) {
   EXPECT_TRUE(boot.ShowedStatus("正在载入...0.0%"));
   EXPECT_EQ(Settings().GetString("GAME_VERSION"), "0.1.0") << "the built-in version is complete";
   EXPECT_EQ(LauncherBox(), nullptr);
+}
+
+TEST(BootScenarioTest, AnOfflineBootReachesTheGameWithoutOpeningCurl) {
+  BootSession boot;
+  ASSERT_TRUE(boot.WaitForEntry());
+  EXPECT_FALSE(Engine::IsSharedLibraryMapped("libcurl")) << "nothing is fetched offline";
 }
 
 TEST(BootScenarioTest, LanguageFromStoredSettingOrLocaleAndAudioFromStoredSettings) {

@@ -131,12 +131,13 @@ class PackageServer {
                              });
   }
 
-  LoopbackHttpServer _http;
   std::mutex _mutex;
   std::string _root;
   std::map<std::string, ServeFault> _faults;
   std::map<std::string, int> _requests;
   std::map<std::string, std::vector<std::string>> _ranges;
+  // Last, so it stops (and its threads end) before the tables its handler uses go.
+  LoopbackHttpServer _http;
 };
 
 }  // namespace Testing

@@ -30,6 +30,8 @@ void SceneSwitch::OfferWayBackFromBrokenFiles(std::function<void()> cleanup) {
 }
 
 void SceneSwitch::MainUI(std::function<void()> callback) {
+  // Its pictures decode while the wipe closes, not all in the frame the scene loads.
+  GameModule::Scene()->PreloadPictures("MainUI");
   Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeIn(
       [callback = std::move(callback)] { SwitchToMainUI(callback).Forget(); });
 }

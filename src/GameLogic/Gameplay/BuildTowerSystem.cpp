@@ -358,6 +358,8 @@ Async::Task<void> BuildTowerSystem::EndLogic(uint64_t run) {
   if (_maxHomeLimit == 0 && CurHomeCount > 0 && _historicalHomeCount < CurHomeCount)
     PlatformSdkMgr::SubmitLeaderboardScores(CurHomeCount);
   std::weak_ptr<void> life = LifeToken();
+  // The finish screen's pictures decode during the wait, not in the frame it opens.
+  UIModule::Instance().PreloadUI(WindowType::Named(WindowNames::kFinish));
   co_await Async::Delay(1200);
   // A run torn down (or replaced) during the wait opens no finish screen.
   if (life.expired() || run != _run || Steps != ESteps::Fail) co_return;

@@ -1,10 +1,12 @@
 #include "GameLogic/Screens/MainMenuUI.h"
 
+#include "GameLogic/App/GameModule.h"
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "GameLogic/Platform/PlatformSdkMgr.h"
 #include "GameLogic/Screens/SettingMenuUI.h"
 #include "GameLogic/Screens/WipeEvents.h"
 #include "GameLogic/UI/UIModule.h"
+#include "Platform/Framework/SceneModule.h"
 #include "Platform/UI/Selectable.h"
 
 #include <SDL.h>
@@ -37,6 +39,8 @@ void MainMenuUI::ScriptGenerator() {
 void MainMenuUI::OnClickStartBtn() {}
 
 void MainMenuUI::OnClickStartOnecBtn() {
+  // Its pictures decode while the wipe closes, not all in the frame the run's scene loads.
+  GameModule::Scene()->PreloadPictures("BuildTower");
   WipeCallback covered = [] { StartRun().Forget(); };
   WipeEvents().WipeIn(std::move(covered));
 }

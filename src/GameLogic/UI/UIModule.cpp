@@ -6,6 +6,7 @@
 #include "Platform/Engine/Time.h"
 #include "Platform/Engine/World.h"
 #include "Platform/Framework/Module.h"
+#include "Platform/Framework/SceneModule.h"
 #include "Platform/Framework/TimerModule.h"
 #include "Platform/UI/Canvas.h"
 
@@ -50,6 +51,19 @@ void UIModule::OnRelease() {
   _instanceRoot.Reset();
 }
 
+namespace {
+// The layout a window of the type loads.
+std::string LayoutOf(const WindowType& type) {
+  if (type.Attribute && type.Attribute->Location && !type.Attribute->Location->empty()) return *type.Attribute->Location;
+  return type.SimpleName;
+}
+}  // namespace
+
+void UIModule::PreloadUI(const WindowType& type) {
+  if (GetWindow(type.QualifiedName) || (type.Attribute && type.Attribute->FromResources)) return;
+  if (auto* scenes = Framework::ModuleSystem::TryGet<Framework::SceneModule>()) scenes->PreloadPictures(LayoutOf(type));
+}
+
 std::shared_ptr<UIWindow> UIModule::CreateInstance(const WindowType& type) {
   if (!type.Create) throw UIException("Window " + type.QualifiedName + " create instance failed.");
   std::shared_ptr<UIWindow> window(type.Create());
@@ -57,7 +71,7 @@ std::shared_ptr<UIWindow> UIModule::CreateInstance(const WindowType& type) {
   window->SetWindowType(type);
   if (type.Attribute) {
     const WindowAttribute& a = *type.Attribute;
-    std::string asset = a.Location && !a.Location->empty() ? *a.Location : type.SimpleName;
+    std::string asset = LayoutOf(type);
     window->Init(type.QualifiedName, a.WindowLayer, a.FullScreen, asset, a.FromResources, a.HideTimeToClose);
   } else {
     window->Init(type.QualifiedName, static_cast<int32_t>(UILayer::UI), window->FullScreen(), type.SimpleName, false,

@@ -57,6 +57,10 @@ class UIModule final : public Singleton<UIModule>, public IUpdate {
   void ShowUIAsync(const WindowType& type, UserDataList userDatas = {}) {
     ShowUIImp(type, true, std::move(userDatas));
   }
+  // Decodes the pictures of a window's layout over the next frames, so that showing it
+  // later does not decode them all in one frame (see Framework::SceneModule::PreloadPictures).
+  // Nothing for a window already open or one from the built-in resources.
+  void PreloadUI(const WindowType& type);
   template <class T>
   Async::Task<T*> ShowUIAsyncAwait(UserDataList userDatas = {}) {
     auto show = ShowUIAwaitImp(WindowType::Of<T>(), true, std::move(userDatas));

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace Engine {
 
@@ -111,7 +112,7 @@ int Application::Run() {
   while (true) {
     double start = Time::RealtimeSinceStartup();
     if (!RunFrame()) break;
-    if (paced) {
+    if (paced && !std::exchange(_nextFrameAtOnce, false)) {
       double left = frameBudget - (Time::RealtimeSinceStartup() - start);
       if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }

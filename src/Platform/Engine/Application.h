@@ -75,6 +75,10 @@ class Application {
   bool RunFrame();
   // Runs frames until Quit, a signal, or MaxFrames; then Shutdown. Returns the exit code.
   int Run();
+  // The next frame starts as soon as this one ends, without the frame-rate cap's wait:
+  // for frames that only carry start-up work forward (the boot's steps each take a frame)
+  // and show nothing that needs the time. Asked for again each frame that needs it.
+  void RunNextFrameAtOnce() { _nextFrameAtOnce = true; }
   // Asks the loop to stop after the current frame.
   void Quit(int exitCode = 0);
   bool IsQuitting() const { return _quitRequested; }
@@ -132,6 +136,7 @@ class Application {
   double _fixedAccumulator = 0;
   double _lastFrameStart = -1;
   bool _quitRequested = false;
+  bool _nextFrameAtOnce = false;
   bool _shutDown = false;
   int _exitCode = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Application.h"
+#include "Platform/Engine/LazyLibrary.h"
 #include "Platform/Engine/Audio/AudioClip.h"
 #include "Platform/Engine/Sdl.h"
 
@@ -42,7 +43,19 @@ AudioDevice::AudioDevice() {
     first += counts[i];
   }
   _voices.resize(static_cast<size_t>(first));
+  _hook = Application::Current().AddHook(FramePhase::EndOfFrame, [this] { Sweep(); });
+  if (!MixerLibrary().IsLoaded()) _preload = std::thread([] { MixerLibrary().Load(true); });
+}
 
+bool AudioDevice::EnsureOpen() const {
+  // Opening is part of first use, not a change a caller could see through const.
+  if (!_openTried) const_cast<AudioDevice*>(this)->Open();
+  return _open;
+}
+
+void AudioDevice::Open() {
+  _openTried = true;
+  if (_preload.joinable()) _preload.join();
   std::string failure;
   if (!SDL_getenv("SDL_AUDIODRIVER") && !SoundOutputLikely()) {
     // Trying the real drivers first would fail anyway, and shutting down the one that
@@ -60,11 +73,11 @@ AudioDevice::AudioDevice() {
       if (!TryOpen(failure)) Core::Log::Error("Audio device could not be opened: {}; no sound will play", failure);
     }
   }
-  _hook = Application::Current().AddHook(FramePhase::EndOfFrame, [this] { Sweep(); });
 }
 
 AudioDevice::~AudioDevice() {
   if (auto* app = Application::TryCurrent()) app->RemoveHook(_hook);
+  if (_preload.joinable()) _preload.join();
   if (!_open) return;
   Mix_HaltChannel(-1);
   _voices.clear();
@@ -144,7 +157,7 @@ void AudioDevice::ApplyVolumes(AudioChannel channel) {
 }
 
 int AudioDevice::Play(AudioChannel channel, std::shared_ptr<AudioClip> clip, bool loop, float volume) {
-  if (!_open || !clip || clip->IsSilent()) return -1;
+  if (!clip || clip->IsSilent() || !EnsureOpen()) return -1;
   Sweep();
   const ChannelSettings& s = Settings(channel);
   if (channel == AudioChannel::Music) {

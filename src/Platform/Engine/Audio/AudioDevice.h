@@ -10,7 +10,9 @@
 // is playing. A clip plays at channel volume × clip volume; a disabled channel is muted:
 // its clips go on silently, so music comes back where it is when the channel is enabled.
 //
-// Opening: the device opens when first used (an application service). When no device
+// Opening: the device opens when a clip is first decoded or played, or its state is asked
+// for (IsOpen, DriverName...), not when it is made: settings applied at start-up do not
+// need it, and the mixer library is opened with it (see LazyLibrary.h). When no device
 // can be opened (no sound card, ALSA unavailable) it sets SDL_AUDIODRIVER to "dummy",
 // tries again and logs one Warning; if even that fails it logs an Error and plays
 // nothing. It never throws. With the dummy driver clips still play and end in real time,
@@ -23,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -54,12 +57,13 @@ class AudioDevice {
   static AudioDevice& Current();
   static AudioDevice* TryCurrent();
 
-  bool IsOpen() const { return _open; }
+  // These open the device if no one has tried yet.
+  bool IsOpen() const { return EnsureOpen(); }
   // SDL's name of the driver in use ("pulseaudio", "alsa", "dummy"...); "" when closed.
-  const std::string& DriverName() const { return _driver; }
-  int Frequency() const { return _frequency; }
-  int OutputChannels() const { return _outputChannels; }
-  int BytesPerSample() const { return _bytesPerSample; }
+  const std::string& DriverName() const { return EnsureOpen(), _driver; }
+  int Frequency() const { return EnsureOpen(), _frequency; }
+  int OutputChannels() const { return EnsureOpen(), _outputChannels; }
+  int BytesPerSample() const { return EnsureOpen(), _bytesPerSample; }
 
   void SetEnabled(AudioChannel channel, bool enabled);
   bool IsEnabled(AudioChannel channel) const { return Settings(channel).Enabled; }
@@ -100,6 +104,9 @@ class AudioDevice {
     uint64_t Serial = 0;
   };
 
+  // Opens the device on the first call (with the dummy-driver fallback); whether it is open.
+  bool EnsureOpen() const;
+  void Open();
   bool TryOpen(std::string& failure);
   int PlayStreamed(int mixerChannel, const AudioClip& clip, bool loop);
   const ChannelSettings& Settings(AudioChannel c) const { return _channels[static_cast<int>(c)]; }
@@ -119,6 +126,8 @@ class AudioDevice {
   uint64_t _serial = 0;
   uint32_t _hook = 0;
   bool _open = false;
+  bool _openTried = false;
+  std::thread _preload;  // opens the mixer library while the first frames run
   std::string _driver;
   int _frequency = 0;
   int _outputChannels = 0;
