@@ -146,6 +146,33 @@ TEST_F(BuilderTest, TheToolMakesKeysBuildsAndVerifiesWithUsualExitCodes) {
   EXPECT_EQ(Tool("frobnicate").first, 2);
 }
 
+// A key file is one line of hex: a folder, a device or a long file is refused by name,
+// not read to its end; trailing space is allowed.
+TEST_F(BuilderTest, KeyFilesThatAreNotOneKeyAreRefusedWithoutReadingThemWhole) {
+  const std::string good = Packages::ToHex(Packages::GenerateKeyPair().Public);
+  const std::string file = served.File("keys/k.pub");
+  fs::create_directories(fs::path(file).parent_path());
+  WriteText(file, good + " \r\n");
+  EXPECT_EQ(Packages::ReadPublicKeyFile(file).size(), 32u);
+  const std::pair<std::string, std::string> bad[] = {
+      {served.File("keys"), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {file + ".long", "hex digits"},
+      {file + ".short", "hex digits"},
+      {file + ".missing", "cannot be read"},
+  };
+  WriteText(file + ".long", good + std::string(1 << 20, '0'));
+  WriteText(file + ".short", good.substr(2));
+  for (const auto& [path, reason] : bad) {
+    try {
+      Packages::ReadPublicKeyFile(path);
+      ADD_FAILURE() << path << " was read as a key";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << path << ": " << e.what();
+    }
+  }
+}
+
 TEST(PackageFormatTest, MalformedManifestsAreRefusedWithAClearMessage) {
   Packages::Manifest m;
   m.Package = "DefaultPackage";

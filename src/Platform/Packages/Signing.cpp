@@ -20,9 +20,18 @@ void EnsureSodium() {
 }
 
 std::string ReadKeyHex(const std::string& file, size_t bytes) {
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+    throw std::runtime_error(file + ": not a regular file");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error(file + ": cannot be read");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A key is a line of hex: read no more than that and some trailing space, so a huge file
+  // named by mistake is not read whole.
+  const size_t limit = bytes * 2 + 16;
+  std::string text(limit + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > limit) throw std::runtime_error(file + ": not a key of " + std::to_string(bytes * 2) + " hex digits");
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   try {
     std::string raw = FromHex(text);
