@@ -2,6 +2,7 @@
 #include "Platform/StoreSdk/LocalBackend.h"
 #include "Platform/StoreSdk/LocalStore.h"
 #include "Platform/StoreSdk/Outbox.h"
+#include "StoreSdk/StoreTestSupport.h"
 #include "Support/AwaitTask.h"
 #include "Support/TestApp.h"
 
@@ -12,39 +13,9 @@
 #include <sstream>
 
 using namespace StoreSdk;
+using Testing::Answers;
 
 namespace {
-
-CoreOptions DefaultOptions() {
-  CoreOptions o;
-  o.ClientId = ConfigDefaults::ClientId;
-  o.ClientToken = ConfigDefaults::ClientToken;
-  o.EnableLog = true;
-  o.PreferredLanguage = Language::SimplifiedChinese;
-  return o;
-}
-
-// What a listener heard, for checking that exactly one answer came.
-template <class Response>
-struct Answers {
-  int Successes = 0;
-  int Failures = 0;
-  std::optional<Response> Last;
-  int Code = 0;
-  std::string Message;
-  ResultListener<Response> Listener() {
-    return {[this](const Response& r) {
-              ++Successes;
-              Last = r;
-            },
-            [this](int code, const std::string& message) {
-              ++Failures;
-              Code = code;
-              Message = message;
-            }};
-  }
-  int Total() const { return Successes + Failures; }
-};
 
 class LocalBackendTest : public ::testing::Test {
  protected:
@@ -57,7 +28,7 @@ class LocalBackendTest : public ::testing::Test {
   }
   std::unique_ptr<LocalBackend> Make(LocalBackendSettings s, bool init = true) {
     auto b = std::make_unique<LocalBackend>(std::move(s));
-    if (init) b->Init(DefaultOptions());
+    if (init) b->Init(Testing::DefaultStoreOptions());
     return b;
   }
   Account SignIn(LocalBackend& b) {

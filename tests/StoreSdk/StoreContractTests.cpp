@@ -9,6 +9,7 @@
 #include "Platform/StoreSdk/LocalStore.h"
 #include "Platform/StoreSdk/OnlineBackend.h"
 #include "Scenarios/RecordedRun.h"
+#include "StoreSdk/StoreTestSupport.h"
 #include "Support/AwaitTask.h"
 #include "Support/LeaderboardServer.h"
 #include "Support/TestApp.h"
@@ -20,19 +21,11 @@
 #include <random>
 
 using namespace StoreSdk;
+using Testing::Answers;
 
 namespace {
 
 constexpr const char* kPlayer = "alice";
-
-CoreOptions DefaultOptions() {
-  CoreOptions o;
-  o.ClientId = ConfigDefaults::ClientId;
-  o.ClientToken = ConfigDefaults::ClientToken;
-  o.EnableLog = true;
-  o.PreferredLanguage = Language::SimplifiedChinese;
-  return o;
-}
 
 // One backend kind and what stands behind it.
 class Backend {
@@ -137,28 +130,6 @@ class RecordingListener : public ILeaderboardListener {
   std::vector<std::pair<int, std::string>> Results;
 };
 
-// What a listener heard, for checking that exactly one answer came.
-template <class Response>
-struct Answers {
-  int Successes = 0;
-  int Failures = 0;
-  std::optional<Response> Last;
-  int Code = 0;
-  std::string Message;
-  ResultListener<Response> Listener() {
-    return {[this](const Response& r) {
-              ++Successes;
-              Last = r;
-            },
-            [this](int code, const std::string& message) {
-              ++Failures;
-              Code = code;
-              Message = message;
-            }};
-  }
-  int Total() const { return Successes + Failures; }
-};
-
 struct Kind {
   const char* Name;
   std::function<std::unique_ptr<Backend>()> Make;
@@ -184,7 +155,7 @@ class StoreContract : public ::testing::TestWithParam<Kind> {
   Testing::TestApp& App() { return *_app; }
   IStoreSdk& Make(const std::string& player = "alice", bool init = true) {
     _sdks.push_back(_backend->Make(*_app, player));
-    if (init) _sdks.back()->Init(DefaultOptions());
+    if (init) _sdks.back()->Init(Testing::DefaultStoreOptions());
     return *_sdks.back();
   }
   void Drop(IStoreSdk& sdk) {
@@ -354,7 +325,7 @@ TEST_P(StoreContract, FailuresComeOnceAtALaterFrameWithACodeAndText) {
 
 TEST_P(StoreContract, InitRefusesMalformedOptionsWithoutShowingTheToken) {
   IStoreSdk& sdk = Make("alice", false);
-  CoreOptions o = DefaultOptions();
+  CoreOptions o = Testing::DefaultStoreOptions();
   o.ClientToken = "short-secret-value";
   try {
     sdk.Init(o);
@@ -363,7 +334,7 @@ TEST_P(StoreContract, InitRefusesMalformedOptionsWithoutShowingTheToken) {
     EXPECT_EQ(e.Code(), ResultCode::InvalidArgument);
     EXPECT_EQ(std::string(e.what()).find("short-secret-value"), std::string::npos);
   }
-  o = DefaultOptions();
+  o = Testing::DefaultStoreOptions();
   o.ClientId = "Not-Lowercase-0001";
   EXPECT_THROW(sdk.Init(o), SdkError);
   EXPECT_FALSE(sdk.IsInitialized());
