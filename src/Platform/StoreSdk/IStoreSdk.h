@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Platform/Async/Task.h"
+#include "Platform/Core/Log.h"
 #include "Platform/StoreSdk/Records.h"
 
 #include <memory>
@@ -20,6 +21,9 @@ namespace StoreSdk {
 
 class IStoreSdk {
  public:
+  static constexpr const char* kCollection = "public";
+  static constexpr const char* kScope = "public_profile";
+
   virtual ~IStoreSdk() = default;
 
   // Core initialisation; throws SdkError when the options are unusable.
@@ -27,7 +31,9 @@ class IStoreSdk {
   virtual bool IsInitialized() const = 0;
 
   // The listener stays registered until replaced; nullptr removes it.
-  virtual void RegisterLeaderboardListener(std::shared_ptr<ILeaderboardListener> listener) = 0;
+  void RegisterLeaderboardListener(std::shared_ptr<ILeaderboardListener> listener) {
+    _leaderboardListener = std::move(listener);
+  }
 
   // Signs the player in. Fails with Async::OperationCanceledError when the player cancels
   // and with SdkError otherwise. The request starts at the call, awaited or not.
@@ -43,6 +49,21 @@ class IStoreSdk {
                                       std::optional<std::string> periodToken, LoadScoreListener listener) = 0;
   // Shows the SDK's own leaderboard screen; results go to the global listener.
   virtual void OpenLeaderboard(std::string leaderboardId, std::string collection) = 0;
+
+ protected:
+  // Tells the global listener; a listener that throws is logged, not passed on.
+  void ReportLeaderboardResult(int code, const std::string& message) {
+    auto listener = _leaderboardListener;  // it may replace itself while it is told
+    if (!listener) return;
+    try {
+      listener->OnLeaderboardResult(code, message);
+    } catch (const std::exception& e) {
+      Core::Log::Exception(e, "leaderboard listener");
+    }
+  }
+
+ private:
+  std::shared_ptr<ILeaderboardListener> _leaderboardListener;
 };
 
 }  // namespace StoreSdk

@@ -120,10 +120,6 @@ void LocalBackend::Init(const CoreOptions& options) {
          ", language " + std::to_string(int(_options.PreferredLanguage)) + ", local store " + Store().Path());
 }
 
-void LocalBackend::RegisterLeaderboardListener(std::shared_ptr<ILeaderboardListener> listener) {
-  _listener = std::move(listener);
-}
-
 void LocalBackend::Post(double delaySeconds, std::function<void()> answer, std::function<void()> abort) {
   Pending p;
   p.PostedFrame = Engine::Time::FrameCount();
@@ -196,16 +192,6 @@ void LocalBackend::CheckBoard(const std::string& leaderboardId, const std::strin
   if (!Store().IsRegisteredBoard(_options.ClientId, leaderboardId))
     throw SdkError(ResultCode::InvalidArgument, "unknown leaderboard " + leaderboardId);
   if (collection != kCollection) throw SdkError(ResultCode::InvalidArgument, "unknown collection " + collection);
-}
-
-void LocalBackend::Report(int code, const std::string& message) {
-  auto listener = _listener;
-  if (!listener) return;
-  try {
-    listener->OnLeaderboardResult(code, message);
-  } catch (const std::exception& e) {
-    Core::Log::Exception(e, "leaderboard listener");
-  }
 }
 
 Async::Task<Account> LocalBackend::LoginWithScopes(std::vector<std::string> scopes) {
@@ -310,14 +296,14 @@ void LocalBackend::OpenLeaderboard(std::string leaderboardId, std::string collec
       for (const auto& row : Store().Top(leaderboardId, collection, LeaderboardScreen::kMaxRows))
         view.Rows.push_back({row.Rank, row.Name, std::to_string(row.Score), me && me->UnionId == row.UnionId});
     } catch (const SdkError& e) {
-      Report(e.Code(), e.what());
+      ReportLeaderboardResult(e.Code(), e.what());
       return;
     }
-    _screen.Open(std::move(view), [this] { Report(ResultCode::LeaderboardClosed, "leaderboard screen closed"); });
+    _screen.Open(std::move(view), [this] { ReportLeaderboardResult(ResultCode::LeaderboardClosed, "leaderboard screen closed"); });
     SdkLog("leaderboard screen opened for " + leaderboardId);
-    Report(ResultCode::LeaderboardOpened, "leaderboard screen opened");
+    ReportLeaderboardResult(ResultCode::LeaderboardOpened, "leaderboard screen opened");
   };
-  Post(0, std::move(answer), [this] { Report(ResultCode::ShuttingDown, kShutdownText); });
+  Post(0, std::move(answer), [this] { ReportLeaderboardResult(ResultCode::ShuttingDown, kShutdownText); });
 }
 
 }  // namespace StoreSdk

@@ -44,8 +44,6 @@ std::string SystemUserName();
 
 class LocalBackend final : public IStoreSdk {
  public:
-  static constexpr const char* kCollection = "public";
-  static constexpr const char* kScope = "public_profile";
 
   // Needs a running application (answers come from its main loop).
   explicit LocalBackend(LocalBackendSettings settings);
@@ -53,7 +51,6 @@ class LocalBackend final : public IStoreSdk {
 
   void Init(const CoreOptions& options) override;
   bool IsInitialized() const override { return _initialized; }
-  void RegisterLeaderboardListener(std::shared_ptr<ILeaderboardListener> listener) override;
   Async::Task<Account> LoginWithScopes(std::vector<std::string> scopes) override;
   Async::Task<std::optional<Account>> GetCurrentAccount() override;
   void Logout() override;
@@ -85,7 +82,6 @@ class LocalBackend final : public IStoreSdk {
   void Require(bool signedIn);
   std::optional<Account> CurrentAccount();
   void CheckBoard(const std::string& leaderboardId, const std::string& collection);
-  void Report(int code, const std::string& message);
   void SdkLog(const std::string& line) const;
 
   LocalBackendSettings _settings;
@@ -93,7 +89,6 @@ class LocalBackend final : public IStoreSdk {
   CoreOptions _options;  // ClientToken cleared after Init: only its hash is kept
   bool _initialized = false;
   std::unique_ptr<LocalStore> _store;
-  std::shared_ptr<ILeaderboardListener> _listener;
   std::deque<Pending> _pending;
   std::string _accessToken;  // of the current session, this run only
   LeaderboardScreen _screen;

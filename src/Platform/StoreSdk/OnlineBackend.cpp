@@ -144,20 +144,6 @@ void OnlineBackend::Init(const CoreOptions& options) {
   Core::Log::Info("[StoreSdk] online leaderboard at {}", _settings.ServiceUrl);
 }
 
-void OnlineBackend::RegisterLeaderboardListener(std::shared_ptr<ILeaderboardListener> listener) {
-  _listener = std::move(listener);
-}
-
-void OnlineBackend::Report(int code, const std::string& message) {
-  auto listener = _listener;
-  if (!listener) return;
-  try {
-    listener->OnLeaderboardResult(code, message);
-  } catch (const std::exception& e) {
-    Core::Log::Exception(e, "leaderboard listener");
-  }
-}
-
 std::string OnlineBackend::DeviceSecret(bool create) {
   const std::string path = SecretPath();
   {
@@ -413,9 +399,9 @@ void OnlineBackend::LoadCurrentPlayerScore(std::string leaderboardId, std::strin
 }
 
 void OnlineBackend::OpenLeaderboard(std::string leaderboardId, std::string collection) {
-  uint64_t id = Begin([this] { Report(ResultCode::ShuttingDown, kShutdownText); });
+  uint64_t id = Begin([this] { ReportLeaderboardResult(ResultCode::ShuttingDown, kShutdownText); });
   auto fail = [this, id](int code, const std::string& message) {
-    if (Finish(id)) Report(code, message);
+    if (Finish(id)) ReportLeaderboardResult(code, message);
   };
   if (!_initialized || leaderboardId != _settings.LeaderboardId || collection != kCollection) {
     int code = _initialized ? ResultCode::InvalidArgument : ResultCode::NotInitialized;
@@ -465,8 +451,8 @@ void OnlineBackend::OpenLeaderboard(std::string leaderboardId, std::string colle
                      r.IsCurrentPlayer = true;
                      view.Rows.push_back(std::move(r));
                    }
-                   _screen.Open(std::move(view), [this] { Report(ResultCode::LeaderboardClosed, "leaderboard screen closed"); });
-                   Report(ResultCode::LeaderboardOpened, "leaderboard screen opened");
+                   _screen.Open(std::move(view), [this] { ReportLeaderboardResult(ResultCode::LeaderboardClosed, "leaderboard screen closed"); });
+                   ReportLeaderboardResult(ResultCode::LeaderboardOpened, "leaderboard screen opened");
                  };
                  if (token.empty()) return show(ServiceAnswer{});
                  _client.Send("/v1/boards/" + leaderboardId + "/me", std::nullopt, token, show);

@@ -42,8 +42,6 @@ struct OnlineBackendSettings {
 
 class OnlineBackend final : public IStoreSdk {
  public:
-  static constexpr const char* kCollection = "public";
-  static constexpr const char* kScope = "public_profile";
   // The mark of a score still being verified, after the score on the leaderboard screen.
   static constexpr const char* kPendingMark = "（待验证）";
 
@@ -54,7 +52,6 @@ class OnlineBackend final : public IStoreSdk {
 
   void Init(const CoreOptions& options) override;
   bool IsInitialized() const override { return _initialized; }
-  void RegisterLeaderboardListener(std::shared_ptr<ILeaderboardListener> listener) override;
   Async::Task<Account> LoginWithScopes(std::vector<std::string> scopes) override;
   Async::Task<std::optional<Account>> GetCurrentAccount() override;
   void Logout() override;
@@ -81,7 +78,6 @@ class OnlineBackend final : public IStoreSdk {
   void SendScore(const ScoreItem& item, const std::string& token, bool mayRenew,
                  std::function<void(const ServiceAnswer&)> done);
   Outbox& Box();
-  void Report(int code, const std::string& message);
   std::string SecretPath() const;
   std::string SignedOutPath() const;
 
@@ -92,7 +88,6 @@ class OnlineBackend final : public IStoreSdk {
   ServiceClient _client;
   std::optional<Account> _account;  // with the session token
   std::unique_ptr<Outbox> _outbox;
-  std::shared_ptr<ILeaderboardListener> _listener;
   std::map<uint64_t, std::function<void()>> _open;
   uint64_t _nextId = 1;
   uint32_t _quitListener = 0;

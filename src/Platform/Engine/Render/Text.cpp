@@ -374,34 +374,47 @@ void TextRenderer::BuildLayout(Font& font, std::string_view text, const TextStyl
 
 Core::Vector2 TextRenderer::Measure(Font& font, std::string_view text, const TextStyle& style, float maxWidth) {
   BuildLayout(font, text, style, maxWidth, _scratch);
-  float w = 0;
-  for (auto& l : _scratch.Lines) w = std::max(w, l.Width);
+  const float w = WidestLine();
   float h = _scratch.Lines.empty() ? 0.0f
                                    : static_cast<float>(_scratch.Lines.size() - 1) * _scratch.LineHeight +
                                          static_cast<float>(_scratch.FontHeight);
   return {w, h};
 }
 
-void TextRenderer::FitWidth(Font& font, std::string_view text, const TextStyle& style, float width) {
-  auto widest = [this] {
-    float w = 0;
-    for (const Line& line : _scratch.Lines) w = std::max(w, line.Width);
-    return w;
-  };
+float TextRenderer::WidestLine() const {
+  float w = 0;
+  for (const Line& line : _scratch.Lines) w = std::max(w, line.Width);
+  return w;
+}
+
+int TextRenderer::FittedSize(Font& font, std::string_view text, const TextStyle& style, float width) {
+  // Labels are drawn every frame: the size found for a line that overflows is kept.
+  const std::string key = std::to_string(font.Id()) + ' ' + std::to_string(style.Size) + ' ' +
+                          std::to_string(static_cast<int>(width)) + (style.RichText ? " r " : " p ") +
+                          std::string(text);
+  if (auto it = _fittedSizes.find(key); it != _fittedSizes.end()) return it->second;
   const int smallest = std::max(1, style.Size / 2);
   TextStyle fitted = style;
-  for (float w = widest(); w > width + 0.5f && fitted.Size > smallest; w = widest()) {
+  BuildLayout(font, text, fitted, width, _scratch);
+  for (float w = WidestLine(); w > width + 0.5f && fitted.Size > smallest; w = WidestLine()) {
     // Glyph widths do not scale exactly with the size, so step down until it fits.
     const int guess = static_cast<int>(std::floor(static_cast<float>(fitted.Size) * width / w));
     fitted.Size = std::max(smallest, std::min(fitted.Size - 1, guess));
     BuildLayout(font, text, fitted, width, _scratch);
   }
+  if (_fittedSizes.size() >= kMaxFittedSizes) _fittedSizes.clear();
+  _fittedSizes.emplace(key, fitted.Size);
+  return fitted.Size;
 }
 
 void TextRenderer::Draw(RenderContext& context, Font& font, std::string_view text, Core::Rect rect,
                         const TextStyle& style) {
   BuildLayout(font, text, style, rect.width, _scratch);
-  if (style.ShrinkToFit && !style.Wrap && rect.width > 0) FitWidth(font, text, style, rect.width);
+  if (style.ShrinkToFit && !style.Wrap && rect.width > 0 && WidestLine() > rect.width + 0.5f) {
+    TextStyle fitted = style;
+    fitted.Size = FittedSize(font, text, style, rect.width);
+    BuildLayout(font, text, fitted, rect.width, _scratch);
+  }
   const Layout& layout = _scratch;
   if (layout.Lines.empty()) return;
   float total = static_cast<float>(layout.Lines.size() - 1) * layout.LineHeight + static_cast<float>(layout.FontHeight);

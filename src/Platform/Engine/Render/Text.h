@@ -155,10 +155,13 @@ class TextRenderer {
   const Glyph* GetGlyph(Font& font, int size, char32_t ch);
   bool Pack(int w, int h, int& page, int& x, int& y);
   void BuildLayout(Font& font, std::string_view utf8, const TextStyle& style, float maxWidth, Layout& out);
-  // Rebuilds _scratch (laid out for `style`) smaller until its widest line fits `width`.
-  void FitWidth(Font& font, std::string_view utf8, const TextStyle& style, float width);
+  // The size, at most style.Size and at least half of it, at which the widest line fits `width`.
+  int FittedSize(Font& font, std::string_view utf8, const TextStyle& style, float width);
+  float WidestLine() const;  // of _scratch
 
   std::unordered_map<uint64_t, Glyph> _glyphs;
+  static constexpr size_t kMaxFittedSizes = 256;
+  std::unordered_map<std::string, int> _fittedSizes;
   std::vector<Page> _pages;
   std::vector<Shelf> _shelves;
   std::vector<Font*> _fonts;
