@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,9 @@ class BackgroundProgram {
     std::vector<char*> argv = Argv(args);
     _pid = fork();
     if (_pid == 0) {
+      // A test that crashes does not reach Stop: the server goes with it instead of
+      // outliving the run.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
       if (log >= 0) {
         dup2(log, STDOUT_FILENO);
