@@ -1,4 +1,5 @@
 #include "Platform/Engine/Render/CopyCache.h"
+#include "Platform/Engine/Render/TurnedQuad.h"
 
 #include <algorithm>
 #include <bit>
@@ -185,66 +186,6 @@ CopyCache::Copy CopyCache::GetTriangles(const TriangleRequest& r, int& width, in
   return Find(key, bytes, [&](Entry& e) { return MakeTriangles(r, w, h, e); });
 }
 
-namespace {
-struct Point {
-  int x, y;
-};
-
-int Cross(const Point& a, const Point& b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
-
-bool IsTopLeft(const Point& a, const Point& b, bool clockwise) {
-  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
-  return (a.y == b.y && b.x < a.x) || a.y < b.y;
-}
-
-// One triangle the way SDL_SW_BlitTriangle fills it (positions in half pixels), writing
-// the source texel into `dst` where the triangle covers a pixel.
-void FillTriangle(const SDL_Surface* src, SDL_Surface* dst, Point d0, Point d1, Point d2, Point s0, Point s1, Point s2) {
-  int area = Cross(d0, d1, d2.x, d2.y);
-  if (area == 0) return;
-  const int minX = std::min({d0.x, d1.x, d2.x}), maxX = std::max({d0.x, d1.x, d2.x});
-  const int minY = std::min({d0.y, d1.y, d2.y}), maxY = std::max({d0.y, d1.y, d2.y});
-  SDL_Rect rect{minX >> 1, minY >> 1, (maxX - minX) >> 1, (maxY - minY) >> 1};
-  // Texel coordinates reach up to the largest one included.
-  const int sMaxX = std::max({s0.x, s1.x, s2.x}), sMinX = std::min({s0.x, s1.x, s2.x});
-  const int sMaxY = std::max({s0.y, s1.y, s2.y}), sMinY = std::min({s0.y, s1.y, s2.y});
-  for (Point* s : {&s0, &s1, &s2}) {
-    if (sMaxX > sMinX && s->x == sMaxX) --s->x;
-    if (sMaxY > sMinY && s->y == sMaxY) --s->y;
-  }
-  const bool clockwise = area > 0;
-  area = std::abs(area);
-  int d2d1y = (d1.y - d2.y) << 1, d0d2y = (d2.y - d0.y) << 1, d1d0y = (d0.y - d1.y) << 1;
-  int d1d2x = (d2.x - d1.x) << 1, d2d0x = (d0.x - d2.x) << 1, d0d1x = (d1.x - d0.x) << 1;
-  const int s2s0x = s0.x - s2.x, s2s1x = s1.x - s2.x, s2s0y = s0.y - s2.y, s2s1y = s1.y - s2.y;
-  const int px = (rect.x << 1) + 1, py = (rect.y << 1) + 1;  // the middle of the first pixel
-  int w0Row = Cross(d1, d2, px, py), w1Row = Cross(d2, d0, px, py), w2Row = Cross(d0, d1, px, py);
-  if (!clockwise) {
-    d2d1y = -d2d1y, d0d2y = -d0d2y, d1d0y = -d1d0y;
-    d1d2x = -d1d2x, d2d0x = -d2d0x, d0d1x = -d0d1x;
-    w0Row = -w0Row, w1Row = -w1Row, w2Row = -w2Row;
-  }
-  const int bias0 = IsTopLeft(d1, d2, clockwise) ? 0 : -1, bias1 = IsTopLeft(d2, d0, clockwise) ? 0 : -1,
-            bias2 = IsTopLeft(d0, d1, clockwise) ? 0 : -1;
-  const Sint64 s2AreaX = Sint64(s2.x) * area, s2AreaY = Sint64(s2.y) * area;
-  for (int y = 0; y < rect.h; ++y, w0Row += d1d2x, w1Row += d2d0x, w2Row += d0d1x) {
-    int w0 = w0Row, w1 = w1Row, w2 = w2Row;
-    const int dy = rect.y + y;
-    for (int x = 0; x < rect.w; ++x, w0 += d2d1y, w1 += d0d2y, w2 += d1d0y) {
-      if (w0 + bias0 < 0 || w1 + bias1 < 0 || w2 + bias2 < 0) continue;
-      const int dx = rect.x + x;
-      if (dx < 0 || dy < 0 || dx >= dst->w || dy >= dst->h) continue;
-      int sx = int((Sint64(w0) * s2s0x + Sint64(w1) * s2s1x + s2AreaX) / area);
-      int sy = int((Sint64(w0) * s2s0y + Sint64(w1) * s2s1y + s2AreaY) / area);
-      sx = std::clamp(sx, 0, src->w - 1);
-      sy = std::clamp(sy, 0, src->h - 1);
-      reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch)[dx] =
-          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch)[sx];
-    }
-  }
-}
-}  // namespace
-
 bool CopyCache::MakeTriangles(const TriangleRequest& r, int width, int height, Entry& out) {
   Locked source(r.Source);
   SDL_Surface* src = source.Surface();
@@ -257,23 +198,13 @@ bool CopyCache::MakeTriangles(const TriangleRequest& r, int width, int height, E
     if (SDL_Surface* dst = target.Surface()) {
       for (int y = 0; y < height; ++y)
         std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch), width, 0u);
-      Point d[4], s[4];
-      for (int i = 0; i < 4; ++i) {
-        d[i] = {r.X[i] << 1, r.Y[i] << 1};
-        s[i] = {r.S[i], r.T[i]};
-      }
-      FillTriangle(src, dst, d[0], d[1], d[2], s[0], s[1], s[2]);
-      FillTriangle(src, dst, d[0], d[2], d[3], s[0], s[2], s[3]);
-      if (r.Tint.r != 255 || r.Tint.g != 255 || r.Tint.b != 255)
-        for (int y = 0; y < height; ++y) {
-          auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
-          for (int x = 0; x < width; ++x) {
-            Uint32 p = row[x];
-            Uint32 cr = ((p >> 16) & 255) * r.Tint.r / 255, cg = ((p >> 8) & 255) * r.Tint.g / 255,
-                   cb = (p & 255) * r.Tint.b / 255;
-            row[x] = (p & 0xff000000u) | (cr << 16) | (cg << 8) | cb;
-          }
-        }
+      TurnedQuad::Corners c;
+      for (int i = 0; i < 4; ++i) c.X[i] = r.X[i], c.Y[i] = r.Y[i], c.S[i] = r.S[i], c.T[i] = r.T[i];
+      const TurnedQuad::Source from{static_cast<const uint32_t*>(src->pixels), src->pitch / 4, src->w, src->h};
+      TurnedQuad::Rasterise(from, c, {0, 0, width, height}, [&](int y, int x, int n, uint32_t* texels) {
+        TurnedQuad::Tint(texels, n, r.Tint);
+        std::copy_n(texels, n, reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + x);
+      });
       made = true;
     }
   }

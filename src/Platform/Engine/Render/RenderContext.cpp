@@ -9,6 +9,7 @@
 #include "Platform/Engine/Render/Sprite.h"
 #include "Platform/Engine/Render/Text.h"
 #include "Platform/Engine/Render/Texture.h"
+#include "Platform/Engine/Render/TurnedQuad.h"
 #include "Platform/Engine/Render/Window.h"
 
 #include <cmath>
@@ -394,10 +395,68 @@ bool RenderContext::SubmitFoggedQuad(SDL_Texture* texture, const SDL_Vertex (&co
   return _copies && texture && TryCopy(texture, corners, fogAdd);
 }
 
+bool RenderContext::TurnedDirect(SDL_Texture* texture, const SDL_Vertex* v) {
+  // Rasterised and blended straight into the target: the sway turns each room by a new angle
+  // every frame, so a copy would be made, blended whole and dropped each frame.
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  if (SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+      SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  // Far off the target the sums could overflow; SDL cuts those.
+  constexpr float kFar = 16384;
+  TurnedQuad::Corners c;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (int i = 0; i < 4; ++i) {
+    const float s = v[i].tex_coord.x * float(tw), t = v[i].tex_coord.y * float(th);
+    if (!(std::fabs(v[i].position.x) < kFar && std::fabs(v[i].position.y) < kFar && std::fabs(s) < kFar &&
+          std::fabs(t) < kFar))
+      return false;
+    // Whole pixels, rounded down so that the picture does not jump as it crosses the
+    // target's edge (on the target that is SDL's truncation), and texels truncated.
+    c.X[i] = static_cast<int>(std::floor(v[i].position.x));
+    c.Y[i] = static_cast<int>(std::floor(v[i].position.y));
+    c.S[i] = static_cast<int>(s);
+    c.T[i] = static_cast<int>(t);
+    x0 = i ? std::min(x0, c.X[i]) : c.X[i], x1 = i ? std::max(x1, c.X[i]) : c.X[i];
+    y0 = i ? std::min(y0, c.Y[i]) : c.Y[i], y1 = i ? std::max(y1, c.Y[i]) : c.Y[i];
+  }
+  SDL_Rect r{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  SDL_Surface* target = DirectTarget(r);
+  if (!target) return false;
+  if (r.w <= 0 || r.h <= 0) {
+    ++_drawCalls;
+    return true;
+  }
+  Flush();
+  SDL_RenderFlush(_renderer);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  ++_drawCalls;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  // The sums of a cached copy (tint baked in, alpha as the modulation) blended unscaled.
+  const SDL_Color tint = v[0].color, mod{255, 255, 255, tint.a};
+  auto* first = static_cast<Uint8*>(target->pixels);
+  const int targetPitch = target->pitch;
+  TurnedQuad::Rasterise({static_cast<const uint32_t*>(pixels), pitch / 4, tw, th}, c, r,
+                        [&](int y, int x, int n, uint32_t* texels) {
+                          TurnedQuad::Tint(texels, n, tint);
+                          SoftwareBlend::BlendCopy(texels, n, reinterpret_cast<Uint32*>(first + y * targetPitch) + x,
+                                                   targetPitch / 4, n, 1, mod);
+                        });
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
 bool RenderContext::TryCopyTurned(SDL_Texture* texture, const SDL_Vertex* v) {
   if (!texture) return false;
   for (int i = 1; i < 4; ++i)
     if (!SameColor(v[i].color, v[0].color)) return false;
+  if (TurnedDirect(texture, v)) return true;
   // Only what lies on the target: SDL fills triangles reaching past it after cutting them.
   for (int i = 0; i < 4; ++i)
     if (v[i].position.x < -1 || v[i].position.y < -1 || v[i].position.x > float(_width) + 1 ||

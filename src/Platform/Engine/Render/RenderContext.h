@@ -84,7 +84,7 @@ class RenderContext {
   void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
   void SubmitQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
   // One whole picture (a sprite) that may be turned: on the software renderer a turned one
-  // is drawn from a cached turned copy.
+  // is rasterised straight into the window's pixels, or else drawn from a cached turned copy.
   void SubmitPictureQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
   // A textured quad plus `fogAdd` through its silhouette (see WorldDrawContext) in one
   // cached copy. False when it is not a plain copy: then draw both quads.
@@ -97,6 +97,7 @@ class RenderContext {
   void ApplyClip();
   bool TryCopy(SDL_Texture* texture, const SDL_Vertex* corners, SDL_Color fogAdd = {0, 0, 0, 0});
   bool TryCopyTurned(SDL_Texture* texture, const SDL_Vertex* corners);
+  bool TurnedDirect(SDL_Texture* texture, const SDL_Vertex* corners);
   bool CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, bool flipX, bool flipY, SDL_Color tint,
                   SDL_Color fogAdd);
   void FillSdlRect(const SDL_FRect& rect, SDL_Color color);
