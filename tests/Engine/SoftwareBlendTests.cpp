@@ -72,6 +72,13 @@ void ExpectSameAsSdl(const std::string& lanes) {
       std::vector<uint32_t> ours = dst;
       Engine::SoftwareBlend::BlendCopy(src.data(), kW, ours.data(), kW, kW, kH, m);
       EXPECT_EQ(ours, sdl.Get()) << "copy, " << what;
+      // Row by row, each row in two runs of varying widths.
+      ours = dst;
+      for (int y = 0; y < kH; ++y) {
+        Engine::SoftwareBlend::BlendCopyRow(&src[y * kW], &ours[y * kW], y, m);
+        Engine::SoftwareBlend::BlendCopyRow(&src[y * kW + y], &ours[y * kW + y], kW - y, m);
+      }
+      EXPECT_EQ(ours, sdl.Get()) << "rows, " << what;
       SDL_DestroyTexture(t);
 
       for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {

@@ -444,8 +444,8 @@ bool RenderContext::TurnedDirect(SDL_Texture* texture, const SDL_Vertex* v) {
   TurnedQuad::Rasterise({static_cast<const uint32_t*>(pixels), pitch / 4, tw, th}, c, r,
                         [&](int y, int x, int n, uint32_t* texels) {
                           TurnedQuad::Tint(texels, n, tint);
-                          SoftwareBlend::BlendCopy(texels, n, reinterpret_cast<Uint32*>(first + y * targetPitch) + x,
-                                                   targetPitch / 4, n, 1, mod);
+                          SoftwareBlend::BlendCopyRow(texels, reinterpret_cast<Uint32*>(first + y * targetPitch) + x, n,
+                                                      mod);
                         });
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   SDL_UnlockTexture(texture);

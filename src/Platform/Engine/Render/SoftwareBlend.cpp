@@ -287,4 +287,12 @@ void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int ta
   }
 }
 
+void BlendCopyRow(const uint32_t* source, uint32_t* target, int width, SDL_Color mod) {
+  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  const bool avx2 = HasAvx2();
+  int x = plain ? (avx2 ? PlainRow8(source, target, width) : PlainRow4(source, target, width))
+                : (avx2 ? ModulatedRow8(source, target, width, mod) : ModulatedRow4(source, target, width, mod));
+  for (; x < width; ++x) target[x] = plain ? PixelAlpha(source[x], target[x]) : Modulated(source[x], target[x], mod);
+}
+
 }  // namespace Engine::SoftwareBlend

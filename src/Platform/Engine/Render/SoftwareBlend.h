@@ -23,6 +23,9 @@ void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color col
 void Fill(uint32_t* pixels, int pitch, int width, int height, uint32_t value);
 void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int targetPitch, int width, int height,
                SDL_Color modulation);
+// One row of BlendCopy with the same sums, its last few pixels one at a time (for many
+// short rows, such as the spans of a turned picture).
+void BlendCopyRow(const uint32_t* source, uint32_t* target, int width, SDL_Color modulation);
 
 // Whether the eight-pixel kernels may be used where the processor has them (default yes;
 // tests turn them off to check the four-pixel ones too).

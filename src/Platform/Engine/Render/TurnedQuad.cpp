@@ -104,11 +104,22 @@ class Triangle {
       int64_t Value() const { return q + (q < 0 && r != 0 ? 1 : 0); }
       void Next() {
         q += dq, r += dr;
-        if (r >= area) r -= area, ++q;
+        const bool carry = r >= area;
+        r -= carry ? area : 0;
+        q += carry;
       }
     };
-    Stepper s(_s, x0 - _x, y - _y, _area), t(_t, x0 - _x, y - _y, _area);
+    const int64_t rx = x0 - _x, ry = y - _y;
+    Stepper s(_s, rx, ry, _area), t(_t, rx, ry, _area);
     const int64_t maxS = src.Width - 1, maxT = src.Height - 1;
+    // The quotients only grow or only shrink along a row: when both ends lie on the source,
+    // every pixel between does, and nothing needs clamping or the truncation's correction.
+    const int64_t lastS = FloorDiv(_s.At(rx + count - 1, ry), _area), lastT = FloorDiv(_t.At(rx + count - 1, ry), _area);
+    if (s.q >= 0 && t.q >= 0 && lastS >= 0 && lastT >= 0 && s.q <= maxS && t.q <= maxT && lastS <= maxS &&
+        lastT <= maxT) {
+      for (int i = 0; i < count; ++i, s.Next(), t.Next()) out[i] = src.Pixels[t.q * src.Pitch + s.q];
+      return;
+    }
     for (int i = 0; i < count; ++i, s.Next(), t.Next()) {
       const int64_t sx = std::clamp<int64_t>(s.Value(), 0, maxS), sy = std::clamp<int64_t>(t.Value(), 0, maxT);
       out[i] = src.Pixels[sy * src.Pitch + sx];
