@@ -117,7 +117,17 @@ class Triangle {
     const int64_t lastS = FloorDiv(_s.At(rx + count - 1, ry), _area), lastT = FloorDiv(_t.At(rx + count - 1, ry), _area);
     if (s.q >= 0 && t.q >= 0 && lastS >= 0 && lastT >= 0 && s.q <= maxS && t.q <= maxT && lastS <= maxS &&
         lastT <= maxT) {
-      for (int i = 0; i < count; ++i, s.Next(), t.Next()) out[i] = src.Pixels[t.q * src.Pitch + s.q];
+      // The texel's offset stepped too: a whole step, plus one texel or one row on a carry.
+      const int64_t pitch = src.Pitch, area = _area, drs = s.dr, drt = t.dr;
+      const int64_t step = s.dq + t.dq * pitch;
+      int64_t rs = s.r, rt = t.r, offset = t.q * pitch + s.q;
+      for (int i = 0; i < count; ++i) {
+        out[i] = src.Pixels[offset];
+        rs += drs, rt += drt;
+        const bool cs = rs >= area, ct = rt >= area;
+        rs -= cs ? area : 0, rt -= ct ? area : 0;
+        offset += step + (cs ? 1 : 0) + (ct ? pitch : 0);
+      }
       return;
     }
     for (int i = 0; i < count; ++i, s.Next(), t.Next()) {
