@@ -290,8 +290,8 @@ void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int ta
 void BlendCopyRow(const uint32_t* source, uint32_t* target, int width, SDL_Color mod) {
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
   const bool avx2 = HasAvx2();
-  int x = plain ? (avx2 ? PlainRow8(source, target, width) : PlainRow4(source, target, width))
-                : (avx2 ? ModulatedRow8(source, target, width, mod) : ModulatedRow4(source, target, width, mod));
+  int x = plain ? (avx2 ? PlainRow8(source, target, width) : 0) : (avx2 ? ModulatedRow8(source, target, width, mod) : 0);
+  x += plain ? PlainRow4(source + x, target + x, width - x) : ModulatedRow4(source + x, target + x, width - x, mod);
   for (; x < width; ++x) target[x] = plain ? PixelAlpha(source[x], target[x]) : Modulated(source[x], target[x], mod);
 }
 
