@@ -106,6 +106,7 @@ Async::Task<void> BuildTowerSystem::LoadRoomSteps(int32_t maxHomeLimit) {
 
   Audio().StopAll(true);
   Audio().Play(Framework::AudioType::Music, "music_building", true, 0.6f);
+  Audio().Preload({"sounds_collision", "sounds_combo", "sounds_destroy", "sounds_win"});
 
   _homeGroup = SceneObjectRef(&Engine::SceneObject::Create("HomeGroup"));
   _homeGroup->GetTransform().SetPosition(Core::Vector3::Zero());
