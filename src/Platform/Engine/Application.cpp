@@ -173,11 +173,10 @@ void Application::Pace(double frameStart, double budget) {
   double now = Time::RealtimeSinceStartup();
   if (now > deadline + budget || deadline > now + budget) deadline = std::max(now, frameStart + budget);
   _nextDeadline = deadline;
-  // The kernel's sleep wakes up to a few ms late on a busy machine: sleep to just short of
-  // the deadline, then give the core away until it comes.
-  const double early = deadline - kPaceSpinSeconds - now;
-  if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double>(early));
-  while (Time::RealtimeSinceStartup() < deadline) std::this_thread::yield();
+  // A plain sleep: on a busy machine spinning or yielding through the last millisecond
+  // wakes later, not sooner (the scheduler makes a spinning thread wait its turn), and
+  // costs CPU in the menus.
+  if (deadline > now) std::this_thread::sleep_for(std::chrono::duration<double>(deadline - now));
 }
 
 void Application::Quit(int exitCode) {

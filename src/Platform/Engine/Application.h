@@ -157,7 +157,6 @@ class Application {
   FrameProfile _lastProfile;
   double _markTime = -1;
   double _nextDeadline = -1;  // when the paced loop starts its next frame
-  static constexpr double kPaceSpinSeconds = 0.001;
   double _cpuAtFrameStart = -1;
   bool _quitRequested = false;
   bool _nextFrameAtOnce = false;
