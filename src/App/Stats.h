@@ -53,7 +53,7 @@ class Stats : public Core::Keyed {
   Engine::FrameProfile _slowestProfile;
   // TOWERSTACK_FRAME_TRACE=FILE: one line per frame over kTraceMs, with its sections.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> _trace{nullptr, &std::fclose};
-  static constexpr double kTraceMs = 16.0;
+  static constexpr double kTraceMs = 18.0;  // a paced frame is 16.7
   int _runsFinished = 0;
   int64_t _roomsTotal = 0;
   int _bestRooms = 0;
