@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -195,6 +197,33 @@ TEST_F(LocalBackendTest, ADamagedStoreWithItsLogBesideItStartsAfresh) {
   EXPECT_FALSE(AsideFiles(dir.Path(), "store.db").empty());
   EXPECT_NO_THROW(fresh->FindOrCreateAccount(ConfigDefaults::ClientId, "carol", ""));
   EXPECT_TRUE(fresh->Top(ConfigDefaults::LeaderboardId, "public", 10).empty());
+}
+
+// A commit does not wait for the disk, but a game that dies right after it (no close, no
+// checkpoint) still keeps the score: only a power cut could take the last commits.
+TEST_F(LocalBackendTest, AScoreWrittenJustBeforeTheGameDiesIsKept) {
+  Testing::TempDir dir;
+  const std::string file = dir.File("store.db");
+  std::string unionId;
+  {
+    LocalStore store(file);
+    store.RegisterApp(ConfigDefaults::ClientId, "hash", 0, 0, ConfigDefaults::LeaderboardId);
+    unionId = store.FindOrCreateAccount(ConfigDefaults::ClientId, "bob", "").UnionId;
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* store = new LocalStore(file);  // never closed
+    store->SubmitBest(ConfigDefaults::LeaderboardId, "public", unionId, 42);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  LocalStore after(file);
+  auto entry = after.PlayerEntry(ConfigDefaults::LeaderboardId, "public", unionId);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->Score, 42);
 }
 
 TEST_F(LocalBackendTest, SignedInStateAndBestScoresSurviveARestartWithSecretsOnlyHashed) {
