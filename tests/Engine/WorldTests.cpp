@@ -48,6 +48,15 @@ class Pointer : public Component {
   }
 };
 
+// Kinds for look-ups by type: a class, one derived from it, and a second base.
+class Base : public Component {};
+class Derived : public Base {};
+class Marker {
+ public:
+  virtual ~Marker() = default;
+};
+class MarkedInert : public Component, public Marker {};
+
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,6 +140,51 @@ TEST_F(WorldTest, DestroyingAParentTakesItsSubtreeAndNotifiesListeners) {
   EXPECT_FALSE(hc.IsAlive());
   EXPECT_EQ(notified, 1);
   EXPECT_EQ(World().ObjectCount(), before - 3);
+}
+
+// Look-ups are remembered per object: what they return must follow every change of the
+// component list, destruction included.
+TEST_F(WorldTest, GetComponentFindsTheFirstOfAKindAndFollowsChangesOfTheList) {
+  SceneObject& o = SceneObject::Create("o");
+  EXPECT_EQ(o.GetComponent<Base>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+  // Found after it is added, also when asked for by a base class or a second base.
+  Derived& derived = o.AddComponent<Derived>();
+  MarkedInert& marked = o.AddComponent<MarkedInert>();
+  Base& base = o.AddComponent<Base>();
+  EXPECT_EQ(o.GetComponent<Base>(), &derived) << "the first that is a Base, derived types included";
+  EXPECT_EQ(o.GetComponent<Derived>(), &derived);
+  EXPECT_EQ(o.GetComponent<Marker>(), static_cast<Marker*>(&marked));
+  EXPECT_EQ(o.GetComponent<Component>(), &derived);
+  // More kinds asked for than the object remembers: each still right.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Inert>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Pointer>(), nullptr);
+    EXPECT_EQ(o.GetComponent<MarkedInert>(), &marked);
+    EXPECT_EQ(o.GetComponent<Base>(), &derived);
+  }
+  // Marked for destruction: the next one of the kind, at once.
+  World().Destroy(derived);
+  EXPECT_EQ(o.GetComponent<Base>(), &base);
+  EXPECT_EQ(o.GetComponent<Derived>(), nullptr);
+  app.Step();
+  EXPECT_EQ(o.GetComponent<Base>(), &base);
+  // Freed at once: never handed out again (the sanitizer build sees a stale pointer).
+  World().DestroyImmediate(base);
+  EXPECT_EQ(o.GetComponent<Base>(), nullptr);
+  Probe& probe = o.AddComponent<Probe>();
+  EXPECT_EQ(o.GetComponent<Probe>(), &probe) << "a kind asked for before it existed";
+  World().DestroyImmediate(marked);
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Component>(), &probe);
+  // Through the children and parent walks too.
+  SceneObject& child = SceneObject::Create("child", &o.GetTransform());
+  EXPECT_EQ(child.GetComponentInParent<Probe>(), &probe);
+  Inert& inert = child.AddComponent<Inert>();
+  EXPECT_EQ(o.GetComponentInChildren<Inert>(), &inert);
+  World().Destroy(child);
+  EXPECT_EQ(o.GetComponentInChildren<Inert>(), nullptr);
 }
 
 TEST_F(WorldTest, FindByPathAndRootLookup) {

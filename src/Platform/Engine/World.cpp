@@ -200,6 +200,7 @@ void World::FreeComponent(Component& c) {
   auto& comps = owner._components;
   auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
   if (it != comps.end()) comps.erase(it);
+  owner.ForgetLookups();
 }
 
 void World::DestroyImmediate(Component& component) { FreeComponent(component); }
@@ -260,6 +261,7 @@ void World::FreeObject(SceneObject& o) {
   }
   for (auto& c : o._components) UnregisterComponent(*c);
   o._components.clear();
+  o.ForgetLookups();
   size_t index = o._worldIndex;
   if (index < _objects.size() && _objects[index].get() == &o) {
     if (index != _objects.size() - 1) {
