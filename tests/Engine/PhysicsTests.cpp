@@ -25,6 +25,19 @@ class ContactProbe : public Component, public IContactListener {
   }
 };
 
+// Writes what its object's Rigidbody reports each time it is told of a change.
+class BodyWatcher : public Component, public IBodyListener {
+ public:
+  std::vector<std::string> Heard;
+  void OnBodyChanged() override {
+    auto* rb = GetComponent<Rigidbody>();
+    Heard.push_back(!rb                                          ? "none"
+                    : !rb->HasBody()                             ? "no body"
+                    : rb->GetBodyType() == BodyType::Kinematic ? "kinematic"
+                                                                 : "other");
+  }
+};
+
 class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -280,4 +293,30 @@ TEST_F(PhysicsTest, ShapesFollowTheTransformScale) {
   box.GetTransform().SetPosition({0, 1.1f, 0});
   app.StepSeconds(1);
   EXPECT_NEAR(box.GetTransform().Position().y, 1.0f, 0.01f);
+}
+
+// What a behaviour that pauses while its body is held relies on: every change of what the
+// Rigidbody reports is told at once, the Rigidbody's going included.
+TEST_F(PhysicsTest, BodyListenersHearEachChangeOfTheirRigidbodyAtOnce) {
+  SceneObject& o = SceneObject::Create("o");
+  o.SetActive(false);
+  auto& watcher = o.AddComponent<BodyWatcher>();
+  auto& rb = o.AddComponent<Rigidbody>();
+  rb.SetIsKinematic(true);
+  EXPECT_EQ(watcher.Heard, (std::vector<std::string>{"no body"})) << "a type set before the body exists";
+  o.SetActive(true);
+  EXPECT_EQ(watcher.Heard.back(), "kinematic") << "the body made";
+  watcher.Heard.clear();
+  rb.SetIsKinematic(false);
+  rb.SetIsKinematic(false);
+  EXPECT_EQ(watcher.Heard, (std::vector<std::string>{"other"})) << "once per real change";
+  rb.SetEnabled(false);
+  rb.SetEnabled(true);
+  EXPECT_EQ(watcher.Heard.size(), 3u);
+  watcher.Heard.clear();
+  World::Current().Destroy(rb);
+  EXPECT_EQ(watcher.Heard, (std::vector<std::string>{"none"})) << "no longer found from the moment Destroy is called";
+  app.Step();
+  EXPECT_EQ(o.GetComponent<Rigidbody>(), nullptr);
+  EXPECT_EQ(watcher.Heard.back(), "none");
 }

@@ -48,6 +48,13 @@ class Pointer : public Component {
   }
 };
 
+// Notes each Update in the journal, under its label.
+class Ordered : public Component {
+ public:
+  std::string Label;
+  void Update() override { gJournal->push_back(Label); }
+};
+
 // Kinds for look-ups by type: a class, one derived from it, and a second base.
 class Base : public Component {};
 class Derived : public Base {};
@@ -185,6 +192,30 @@ TEST_F(WorldTest, GetComponentFindsTheFirstOfAKindAndFollowsChangesOfTheList) {
   EXPECT_EQ(o.GetComponentInChildren<Inert>(), &inert);
   World().Destroy(child);
   EXPECT_EQ(o.GetComponentInChildren<Inert>(), nullptr);
+}
+
+TEST_F(WorldTest, PausedComponentsAreSkippedAndResumeInTheirPlace) {
+  SceneObject& o = SceneObject::Create("o");
+  std::vector<Ordered*> c;
+  for (const char* label : {"a", "b", "c", "d"}) {
+    c.push_back(&o.AddComponent<Ordered>());
+    c.back()->Label = label;
+  }
+  c[1]->SetUpdatesPaused(true);
+  app.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a", "c", "d"}));
+  // The lists close up after a destruction: the pause stays with its component.
+  World().DestroyImmediate(*c[0]);
+  c[3]->SetUpdatesPaused(true);
+  journal.clear();
+  app.Step(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c", "c"}));
+  c[1]->SetUpdatesPaused(false);
+  c[3]->SetUpdatesPaused(false);
+  journal.clear();
+  app.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"b", "c", "d"})) << "back in their places";
+  EXPECT_TRUE(c[1]->IsActiveAndEnabled());
 }
 
 TEST_F(WorldTest, FindByPathAndRootLookup) {
