@@ -110,7 +110,10 @@ Core::Vector3 Rigidbody::Velocity() const {
 
 void Rigidbody::SetVelocity(Core::Vector3 velocity) {
   _pendingVelocity = {velocity.x, velocity.y};
-  if (_body) _body->Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+  if (!_body) return;
+  _body->Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+  // A kinematic body's velocity lasts until the next sync.
+  _body->Physics->Queue(*_body);
 }
 
 float Rigidbody::AngularVelocity() const {
@@ -120,7 +123,9 @@ float Rigidbody::AngularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(float degreesPerSecond) {
   _pendingAngularVelocity = degreesPerSecond;
-  if (_body) _body->Body->SetAngularVelocity(degreesPerSecond * Core::Mathf::Deg2Rad);
+  if (!_body) return;
+  _body->Body->SetAngularVelocity(degreesPerSecond * Core::Mathf::Deg2Rad);
+  _body->Physics->Queue(*_body);
 }
 
 float Rigidbody::Mass() const { return _body ? _body->Body->GetMass() : 0.0f; }
