@@ -14,6 +14,8 @@
 #include "Platform/Engine/Render/Renderer.h"
 #include "Platform/Engine/Render/SpriteRenderer.h"
 
+#include <climits>
+
 namespace {
 
 using Bench::GameFixture;
@@ -43,7 +45,17 @@ void BM_RunFrameWithTower(benchmark::State& state) {
     for (auto* s : {sky.StarrySky1(), sky.StarrySky2()}) s->Color.a = 1.0f;
   }
   game.OpenWindow();
+  // The world's share of the frame (processor time, input through late update, before the
+  // first drawing).
+  double frameStart = 0, updates = 0;
+  auto& app = game.App();
+  const auto startHook = app.AddHook(Engine::FramePhase::Input, [&] { frameStart = GameFixture::ThreadSeconds(); }, INT_MIN);
+  const auto renderHook =
+      app.AddHook(Engine::FramePhase::Render, [&] { updates += GameFixture::ThreadSeconds() - frameStart; }, INT_MIN);
   for (auto _ : state) game.Frames(1);
+  app.RemoveHook(startHook);
+  app.RemoveHook(renderHook);
+  state.counters["update_us"] = updates * 1e6 / static_cast<double>(state.iterations());
   state.counters["rooms"] = rooms;
   state.counters["stars"] = static_cast<double>(state.range(1));
   state.counters["hud"] = GameLogic::UIModule::Instance().GetWindow(GameFixture::kHud) ? 1 : 0;

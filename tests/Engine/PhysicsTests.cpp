@@ -25,6 +25,19 @@ class ContactProbe : public Component, public IContactListener {
   }
 };
 
+// Writes what its object's Rigidbody reports each time it is told of a change.
+class BodyWatcher : public Component, public IBodyListener {
+ public:
+  std::vector<std::string> Heard;
+  void OnBodyChanged() override {
+    auto* rb = GetComponent<Rigidbody>();
+    Heard.push_back(!rb                                          ? "none"
+                    : !rb->HasBody()                             ? "no body"
+                    : rb->GetBodyType() == BodyType::Kinematic ? "kinematic"
+                                                                 : "other");
+  }
+};
+
 class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -280,4 +293,78 @@ TEST_F(PhysicsTest, ShapesFollowTheTransformScale) {
   box.GetTransform().SetPosition({0, 1.1f, 0});
   app.StepSeconds(1);
   EXPECT_NEAR(box.GetTransform().Position().y, 1.0f, 0.01f);
+}
+
+// What a behaviour that pauses while its body is held relies on: every change of what the
+// Rigidbody reports is told at once, the Rigidbody's going included.
+TEST_F(PhysicsTest, BodyListenersHearEachChangeOfTheirRigidbodyAtOnce) {
+  SceneObject& o = SceneObject::Create("o");
+  o.SetActive(false);
+  auto& watcher = o.AddComponent<BodyWatcher>();
+  auto& rb = o.AddComponent<Rigidbody>();
+  rb.SetIsKinematic(true);
+  EXPECT_EQ(watcher.Heard, (std::vector<std::string>{"no body"})) << "a type set before the body exists";
+  o.SetActive(true);
+  EXPECT_EQ(watcher.Heard.back(), "kinematic") << "the body made";
+  watcher.Heard.clear();
+  rb.SetIsKinematic(false);
+  rb.SetIsKinematic(false);
+  EXPECT_EQ(watcher.Heard, (std::vector<std::string>{"other"})) << "once per real change";
+  rb.SetEnabled(false);
+  rb.SetEnabled(true);
+  EXPECT_EQ(watcher.Heard.size(), 3u);
+  watcher.Heard.clear();
+  World::Current().Destroy(rb);
+  EXPECT_EQ(watcher.Heard, (std::vector<std::string>{"none"})) << "no longer found from the moment Destroy is called";
+  app.Step();
+  EXPECT_EQ(o.GetComponent<Rigidbody>(), nullptr);
+  EXPECT_EQ(watcher.Heard.back(), "none");
+}
+
+// A step looks only at the bodies that changed since the last; each way a body can change
+// while it has been left alone must still reach it.
+TEST_F(PhysicsTest, BodiesLeftAloneStillFollowEveryChangeMadeToThem) {
+  SceneObject& base = SceneObject::Create("Base");
+  SceneObject& held = Box("Held", {0, 5, 0}, &base.GetTransform());
+  auto* rbHeld = held.GetComponent<Rigidbody>();
+  rbHeld->SetIsKinematic(true);
+  SceneObject& faller = Box("Faller", {10, 50, 0});
+  auto* rbFaller = faller.GetComponent<Rigidbody>();
+  app.Step(60);
+  EXPECT_TRUE(rbHeld->IsSleeping()) << "idle long enough to sleep";
+
+  // An ancestor without a body moves.
+  base.GetTransform().SetPosition({0.5f, 0, 0});
+  app.Step();
+  EXPECT_NEAR(rbHeld->BodyPosition().x, 0.5f, 1e-4f);
+  app.Step();
+  EXPECT_EQ(rbHeld->Velocity(), Core::Vector3::Zero()) << "and stops once the ancestor does";
+
+  // A velocity set by code on a kinematic body lasts only until the next step.
+  rbHeld->SetVelocity({5, 0, 0});
+  rbHeld->SetAngularVelocity(90);
+  app.Step();
+  EXPECT_NEAR(rbHeld->BodyPosition().x, 0.5f, 1e-4f);
+  EXPECT_EQ(rbHeld->Velocity(), Core::Vector3::Zero());
+  EXPECT_EQ(rbHeld->AngularVelocity(), 0.0f);
+
+  // A falling body made kinematic stops where it is.
+  ASSERT_LT(rbFaller->Velocity().y, -1.0f);
+  rbFaller->SetIsKinematic(true);
+  app.Step();
+  const Core::Vector2 stopped = rbFaller->BodyPosition();
+  app.Step(3);
+  EXPECT_EQ(rbFaller->BodyPosition().y, stopped.y);
+  EXPECT_EQ(rbFaller->Velocity(), Core::Vector3::Zero());
+
+  // Moved while inactive: placed there when it comes back.
+  held.SetActive(false);
+  app.Step();
+  held.GetTransform().SetPosition({-3, 7, 0});
+  app.Step();
+  held.SetActive(true);
+  app.Step();
+  EXPECT_NEAR(rbHeld->BodyPosition().x, -3.0f, 1e-4f);
+  EXPECT_NEAR(rbHeld->BodyPosition().y, 7.0f, 1e-4f);
+  EXPECT_EQ(rbHeld->Velocity(), Core::Vector3::Zero()) << "placed, not swept";
 }

@@ -53,6 +53,22 @@ class Pointer : public Component {
   }
 };
 
+// Notes each Update in the journal, under its label.
+class Ordered : public Component {
+ public:
+  std::string Label;
+  void Update() override { gJournal->push_back(Label); }
+};
+
+// Kinds for look-ups by type: a class, one derived from it, and a second base.
+class Base : public Component {};
+class Derived : public Base {};
+class Marker {
+ public:
+  virtual ~Marker() = default;
+};
+class MarkedInert : public Component, public Marker {};
+
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -136,6 +152,75 @@ TEST_F(WorldTest, DestroyingAParentTakesItsSubtreeAndNotifiesListeners) {
   EXPECT_FALSE(hc.IsAlive());
   EXPECT_EQ(notified, 1);
   EXPECT_EQ(World().ObjectCount(), before - 3);
+}
+
+// Look-ups are remembered per object: what they return must follow every change of the
+// component list, destruction included.
+TEST_F(WorldTest, GetComponentFindsTheFirstOfAKindAndFollowsChangesOfTheList) {
+  SceneObject& o = SceneObject::Create("o");
+  EXPECT_EQ(o.GetComponent<Base>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+  // Found after it is added, also when asked for by a base class or a second base.
+  Derived& derived = o.AddComponent<Derived>();
+  MarkedInert& marked = o.AddComponent<MarkedInert>();
+  Base& base = o.AddComponent<Base>();
+  EXPECT_EQ(o.GetComponent<Base>(), &derived) << "the first that is a Base, derived types included";
+  EXPECT_EQ(o.GetComponent<Derived>(), &derived);
+  EXPECT_EQ(o.GetComponent<Marker>(), static_cast<Marker*>(&marked));
+  EXPECT_EQ(o.GetComponent<Component>(), &derived);
+  // More kinds asked for than the object remembers: each still right.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Inert>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Pointer>(), nullptr);
+    EXPECT_EQ(o.GetComponent<MarkedInert>(), &marked);
+    EXPECT_EQ(o.GetComponent<Base>(), &derived);
+  }
+  // Marked for destruction: the next one of the kind, at once.
+  World().Destroy(derived);
+  EXPECT_EQ(o.GetComponent<Base>(), &base);
+  EXPECT_EQ(o.GetComponent<Derived>(), nullptr);
+  app.Step();
+  EXPECT_EQ(o.GetComponent<Base>(), &base);
+  // Freed at once: never handed out again (the sanitizer build sees a stale pointer).
+  World().DestroyImmediate(base);
+  EXPECT_EQ(o.GetComponent<Base>(), nullptr);
+  Probe& probe = o.AddComponent<Probe>();
+  EXPECT_EQ(o.GetComponent<Probe>(), &probe) << "a kind asked for before it existed";
+  World().DestroyImmediate(marked);
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Component>(), &probe);
+  // Through the children and parent walks too.
+  SceneObject& child = SceneObject::Create("child", &o.GetTransform());
+  EXPECT_EQ(child.GetComponentInParent<Probe>(), &probe);
+  Inert& inert = child.AddComponent<Inert>();
+  EXPECT_EQ(o.GetComponentInChildren<Inert>(), &inert);
+  World().Destroy(child);
+  EXPECT_EQ(o.GetComponentInChildren<Inert>(), nullptr);
+}
+
+TEST_F(WorldTest, PausedComponentsAreSkippedAndResumeInTheirPlace) {
+  SceneObject& o = SceneObject::Create("o");
+  std::vector<Ordered*> c;
+  for (const char* label : {"a", "b", "c", "d"}) {
+    c.push_back(&o.AddComponent<Ordered>());
+    c.back()->Label = label;
+  }
+  c[1]->SetUpdatesPaused(true);
+  app.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a", "c", "d"}));
+  // The lists close up after a destruction: the pause stays with its component.
+  World().DestroyImmediate(*c[0]);
+  c[3]->SetUpdatesPaused(true);
+  journal.clear();
+  app.Step(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c", "c"}));
+  c[1]->SetUpdatesPaused(false);
+  c[3]->SetUpdatesPaused(false);
+  journal.clear();
+  app.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"b", "c", "d"})) << "back in their places";
+  EXPECT_TRUE(c[1]->IsActiveAndEnabled());
 }
 
 TEST_F(WorldTest, FindByPathAndRootLookup) {

@@ -225,8 +225,10 @@ TEST_F(GameplayTest, AFallingRoomReportsStrayingOnceAndNeverWhenArmedAtTheOrigin
   origin->GetComponent<BhvHomeNode>()->SetData(Core::Vector3::Zero());
   app.StepSeconds(0.5);
   EXPECT_EQ(failed, 0) << "held kinematic, as on the crane";
+  EXPECT_TRUE(armed->GetComponent<BhvHomeNode>()->UpdatesPaused()) << "nothing to do while held";
   armed->GetComponent<Engine::Rigidbody>()->SetIsKinematic(false);
   origin->GetComponent<Engine::Rigidbody>()->SetIsKinematic(false);
+  EXPECT_FALSE(armed->GetComponent<BhvHomeNode>()->UpdatesPaused()) << "released, it watches again";
   ASSERT_TRUE(app.StepUntil([&] { return failed > 0; }, 300));
   EXPECT_GT(Core::Vector3::Distance(armed->GetTransform().Position(), {50, 0, 0}), 10.0f);
   EXPECT_LT(Core::Vector3::Distance(armed->GetTransform().Position(), {50, 0, 0}), 10.5f) << "just over 10";

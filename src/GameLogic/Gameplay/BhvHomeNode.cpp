@@ -27,13 +27,19 @@ void BhvHomeNode::ReportFailed() {
   if (auto* logic = Framework::GameEvent::Get<IBuildTowerLogic>()) logic->OnDropFailed();
 }
 
+// Any change may make the room fall: the next Update looks again.
+void BhvHomeNode::OnBodyChanged() { SetUpdatesPaused(false); }
+void BhvHomeNode::OnEnable() { SetUpdatesPaused(false); }
+
 void BhvHomeNode::Update() {
   // A room held kinematic (on the crane, or placed in the tower) is not falling: a tall,
   // hard-swaying tower must not report its own rooms as strays during a later drop.
   auto* body = GetComponent<Engine::Rigidbody>();
   const bool falling = !body || (body->GetBodyType() == Engine::BodyType::Dynamic && body->HasBody());
   if (!falling) {
+    // Every Update would do the same until the body changes, which resumes them.
     _restTime = 0;
+    SetUpdatesPaused(true);
     return;
   }
   const Core::Vector3 pos = GetTransform().Position();

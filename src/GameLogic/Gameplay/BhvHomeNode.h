@@ -6,15 +6,18 @@
 //     origin means unarmed and is never reported);
 //   - resting: at rest for 1 s, balanced on an edge or leaning on the tower, so that
 //     no landing and no straying will ever come.
+// Held kinematic it has nothing to do, so its updates pause until its body changes: a
+// tall tower's rooms cost nothing per frame.
 #pragma once
 
 #include "Platform/Core/Math.h"
 #include "Platform/Engine/Component.h"
 #include "Platform/Engine/Physics/ContactListener.h"
+#include "Platform/Engine/Physics/Rigidbody.h"
 
 namespace GameLogic {
 
-class BhvHomeNode final : public Engine::Component, public Engine::IContactListener {
+class BhvHomeNode final : public Engine::Component, public Engine::IContactListener, public Engine::IBodyListener {
  public:
   static constexpr float StrayDistance = 10.0f;
   static constexpr float RestSeconds = 1.0f;
@@ -28,6 +31,8 @@ class BhvHomeNode final : public Engine::Component, public Engine::IContactListe
   float RestTime() const { return _restTime; }
 
   void OnContactBegin(Engine::SceneObject& other) override;
+  void OnBodyChanged() override;
+  void OnEnable() override;
   void Update() override;
 
  private:

@@ -17,6 +17,12 @@ void Component::SetEnabled(bool enabled) {
   RefreshEnabledState();
 }
 
+void Component::SetUpdatesPaused(bool paused) {
+  if (_updatesPaused == paused) return;
+  _updatesPaused = paused;
+  if (_owner) _owner->GetWorld().RefreshPaused(*this);
+}
+
 const std::string& Component::TypeName() const {
   static const std::string empty;
   return _typeName ? *_typeName : empty;

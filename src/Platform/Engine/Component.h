@@ -34,6 +34,13 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
 
+  // Paused, a component is skipped by its per-frame passes (Update, LateUpdate,
+  // FixedUpdate) without being looked at, and keeps its place in them: for a behaviour
+  // that has nothing to do until something tells it otherwise (many idle objects then
+  // cost nothing per frame). Enabled state and the other callbacks are not affected.
+  bool UpdatesPaused() const { return _updatesPaused; }
+  void SetUpdatesPaused(bool paused);
+
   template <class T>
   T* GetComponent() const;
 
@@ -57,6 +64,9 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Destroy() was called for this component alone (it is freed at the end of the frame,
+  // and look-ups no longer find it from now on).
+  virtual void OnDestroyRequested() {}
 
  private:
   friend class SceneObject;
@@ -72,6 +82,7 @@ class Component : public Object {
   bool _awoken = false;
   bool _started = false;
   bool _enabledState = false;  // OnEnable delivered and OnDisable not yet
+  bool _updatesPaused = false;
   uint8_t _callbacks = 0;
   int32_t _listIndex[3] = {-1, -1, -1};  // positions in the world's per-frame lists
   const std::string* _typeName = nullptr;

@@ -77,12 +77,17 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8
   c._owner = this;
   c._callbacks = callbacks;
   _components.push_back(std::move(component));
+  ForgetLookups();
   _world->RegisterComponent(c);
   if (!_loading && _activeInHierarchy) {
     AwakeComponent(c);
     c.RefreshEnabledState();
   }
   return c;
+}
+
+void SceneObject::ForgetLookups() const {
+  for (Lookup& l : _lookups) l = {};
 }
 
 uint32_t SceneObject::AddDestroyListener(std::function<void()> listener) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Engine {
@@ -89,6 +90,20 @@ class SceneObject final : public Object {
   void SetSceneRootIndex(int index);
   void AwakeComponent(Component& c);
 
+  // Recent look-ups by type. Behaviours ask for a sibling every frame, and the scan is a
+  // dynamic_cast per component. Cleared whenever the component list changes; a hit whose
+  // component is being destroyed is looked up again.
+  struct Lookup {
+    const void* Type = nullptr;
+    Component* Owner = nullptr;  // the component found (nullptr: none)
+    void* Found = nullptr;       // the same as the asked-for type
+  };
+  static constexpr size_t kLookups = 4;
+  void ForgetLookups() const;
+  // One per asked-for type; its address is the type's key (writable, so never merged).
+  template <class T>
+  static inline char LookupKey = 0;
+
   World* _world;
   std::string _name;
   std::string _tag = "Untagged";
@@ -100,6 +115,8 @@ class SceneObject final : public Object {
   std::vector<std::unique_ptr<Component>> _components;
   Scene* _scene = nullptr;  // meaningful for roots
   size_t _worldIndex = 0;
+  mutable Lookup _lookups[kLookups];
+  mutable uint8_t _nextLookup = 0;
   Core::ListenerList<std::function<void()>> _destroyListeners;
   Source _source;
 };
@@ -120,9 +137,26 @@ T& SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
+  const void* key = &LookupKey<std::remove_cv_t<T>>;
+  for (const Lookup& l : _lookups)
+    if (l.Type == key && (!l.Owner || !l.Owner->IsDestroying())) return static_cast<T*>(l.Found);
+  Component* owner = nullptr;
+  T* found = nullptr;
   for (auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
-  return nullptr;
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) {
+      owner = c.get();
+      found = t;
+      break;
+    }
+  Lookup* slot = nullptr;
+  for (Lookup& l : _lookups)
+    if (l.Type == key) slot = &l;
+  if (!slot) {
+    slot = &_lookups[_nextLookup];
+    _nextLookup = static_cast<uint8_t>((_nextLookup + 1) % kLookups);
+  }
+  *slot = {key, owner, const_cast<std::remove_cv_t<T>*>(found)};
+  return found;
 }
 
 template <class T>

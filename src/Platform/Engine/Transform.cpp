@@ -16,6 +16,7 @@ void Transform::MarkDirty() {
   // Children of a dirty node are dirty already (a node is only cleaned after its parent).
   if (_dirty) return;
   _dirty = true;
+  if (_watcher) _watcher->OnTransformChanged();
   for (Transform* c : _children) c->MarkDirty();
 }
 

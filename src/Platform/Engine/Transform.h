@@ -19,6 +19,17 @@ class SceneObject;
 
 class Transform : public Object {
  public:
+  // Told each time the world placement goes stale (a change of this transform or an
+  // ancestor) after it was last read, so a cache that follows many transforms (the
+  // physics bodies) need not look at the unchanged ones. One watcher per transform.
+  class Watcher {
+   public:
+    virtual void OnTransformChanged() = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+
   explicit Transform(SceneObject& owner) : _owner(&owner) {}
   ~Transform() override = default;
 
@@ -67,6 +78,7 @@ class Transform : public Object {
   // Bumped on every change of this transform or an ancestor; lets caches (physics,
   // UI layout) notice movement without callbacks.
   uint64_t ChangeStamp() const;
+  void SetWatcher(Watcher* watcher) { _watcher = watcher; }
 
  protected:
   // Hooks for derived transforms (UI rectangles lay themselves out): after a new parent,
@@ -91,6 +103,7 @@ class Transform : public Object {
   mutable Core::Quaternion _worldRotation;
   mutable bool _dirty = true;
   mutable uint64_t _stamp = 1;
+  Watcher* _watcher = nullptr;
 };
 
 }  // namespace Engine

@@ -103,6 +103,7 @@ void World::RegisterComponent(Component& c) {
     if (c._callbacks & bit) {
       c._listIndex[k] = static_cast<int32_t>(_lists[k].size());
       _lists[k].push_back(&c);
+      _paused[k].push_back(c._updatesPaused ? 1 : 0);
     }
   }
 }
@@ -117,17 +118,25 @@ void World::UnregisterComponent(Component& c) {
   }
 }
 
+void World::RefreshPaused(Component& c) {
+  for (int k = 0; k < 3; ++k)
+    if (c._listIndex[k] >= 0) _paused[k][static_cast<size_t>(c._listIndex[k])] = c._updatesPaused ? 1 : 0;
+}
+
 void World::CompactLists() {
   if (!_listsDirty) return;
   for (int k = 0; k < 3; ++k) {
     auto& list = _lists[k];
+    auto& paused = _paused[k];
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
       if (!list[r]) continue;
       list[r]->_listIndex[k] = static_cast<int32_t>(w);
+      paused[w] = paused[r];
       list[w++] = list[r];
     }
     list.resize(w);
+    paused.resize(w);
   }
   _listsDirty = false;
 }
@@ -149,9 +158,11 @@ void World::RunStarts() {
 
 void World::RunList(ListKind kind, void (Component::*method)()) {
   auto& list = _lists[kind];
+  auto& paused = _paused[kind];
   // Components added during the pass wait for the next frame.
   size_t count = list.size();
   for (size_t i = 0; i < count && i < list.size(); ++i) {
+    if (paused[i]) continue;
     Component* c = list[i];
     if (!c || !c->_started || !c->_enabledState || c->IsDestroying()) continue;
     try {
@@ -184,6 +195,7 @@ void World::Destroy(Component& component) {
   if (component._destroying) return;
   component._destroying = true;
   _pendingComponents.emplace_back(&component);
+  CallGuarded(component, &Component::OnDestroyRequested, "OnDestroyRequested");
 }
 
 void World::FreeComponent(Component& c) {
@@ -200,6 +212,7 @@ void World::FreeComponent(Component& c) {
   auto& comps = owner._components;
   auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
   if (it != comps.end()) comps.erase(it);
+  owner.ForgetLookups();
 }
 
 void World::DestroyImmediate(Component& component) { FreeComponent(component); }
@@ -260,6 +273,7 @@ void World::FreeObject(SceneObject& o) {
   }
   for (auto& c : o._components) UnregisterComponent(*c);
   o._components.clear();
+  o.ForgetLookups();
   size_t index = o._worldIndex;
   if (index < _objects.size() && _objects[index].get() == &o) {
     if (index != _objects.size() - 1) {

@@ -131,6 +131,7 @@ class World {
   Scene& NewScene(const std::string& name);
   void RegisterComponent(Component& c);
   void UnregisterComponent(Component& c);
+  void RefreshPaused(Component& c);
   void QueueStart(Component& c) { _startQueue.push_back(Handle<Component>(&c)); }
   void RunList(ListKind kind, void (Component::*method)());
   void CompactLists();
@@ -148,6 +149,9 @@ class World {
   int _nextBuildIndex = 0;
 
   std::vector<Component*> _lists[3];
+  // Beside each list: 1 where the component's updates are paused, so a pass skips it
+  // without touching the component.
+  std::vector<uint8_t> _paused[3];
   bool _listsDirty = false;
   std::vector<Handle<Component>> _startQueue;
   std::vector<Handle<SceneObject>> _pendingObjects;

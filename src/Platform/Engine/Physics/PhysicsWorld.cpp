@@ -89,6 +89,7 @@ PhysicsWorld::~PhysicsWorld() {
   if (auto* app = Application::TryCurrent()) app->RemoveHook(_hook);
   // Components still pointing here (none after the world was torn down) lose their body.
   for (auto& pb : _bodies) {
+    pb->Object->GetTransform().SetWatcher(nullptr);
     if (pb->Rb) pb->Rb->_body = nullptr;
     for (BoxCollider* c : pb->Colliders) {
       c->_body = nullptr;
@@ -125,6 +126,7 @@ PhysicsBody& PhysicsWorld::Join(SceneObject& object) {
   if (auto it = _byObject.find(&object); it != _byObject.end()) return *it->second;
   if (IsLocked()) throw std::logic_error("A physics body cannot be made during the physics step");
   auto pb = std::make_unique<PhysicsBody>();
+  pb->Physics = this;
   pb->Object = &object;
   Pose pose = PoseOf(object.GetTransform());
   b2BodyDef def;
@@ -138,11 +140,23 @@ PhysicsBody& PhysicsWorld::Join(SceneObject& object) {
   PhysicsBody& ref = *pb;
   _byObject[&object] = &ref;
   _bodies.push_back(std::move(pb));
+  object.GetTransform().SetWatcher(&ref);
+  Queue(ref);
   return ref;
+}
+
+void Detail::PhysicsBody::OnTransformChanged() { Physics->Queue(*this); }
+
+void PhysicsWorld::Queue(PhysicsBody& body) {
+  if (body.Queued) return;
+  body.Queued = true;
+  _toSync.push_back(&body);
 }
 
 void PhysicsWorld::Leave(PhysicsBody& body) {
   if (body.Rb || !body.Colliders.empty()) return;
+  body.Object->GetTransform().SetWatcher(nullptr);
+  if (body.Queued) std::erase(_toSync, &body);
   _world->DestroyBody(body.Body);
   _byObject.erase(body.Object);
   size_t index = body.Index;
@@ -159,6 +173,8 @@ void PhysicsWorld::ApplyRigidbody(PhysicsBody& pb) {
   b2BodyType type = rb ? ToB2(rb->_type) : b2_staticBody;
   // SetType drops the body's contacts; touching pairs begin again at the next step.
   if (body->GetType() != type) body->SetType(type);
+  // A body made kinematic keeps its velocity until a sync stops it.
+  Queue(pb);
   if (rb) {
     body->SetGravityScale(rb->_gravityScale);
     body->SetFixedRotation(rb->_fixedRotation);
@@ -185,7 +201,10 @@ void PhysicsWorld::RefreshEnabled(PhysicsBody& pb) {
   if (pb.Body->IsEnabled() == on) return;
   pb.Body->SetEnabled(on);
   // The object may have been moved anywhere while it was inactive.
-  if (on) pb.Teleport = true;
+  if (on) {
+    pb.Teleport = true;
+    Queue(pb);
+  }
 }
 
 void PhysicsWorld::Step(float deltaTime) {
@@ -267,6 +286,7 @@ void PhysicsWorld::Restart() {
     pb.Body = body;
     // Placed again from its transform at the next step, whatever it was before.
     pb.Teleport = true;
+    Queue(pb);
   }
   _world->SetContactListener(nullptr);
   _world = std::move(fresh);  // frees the old bodies
@@ -275,41 +295,53 @@ void PhysicsWorld::Restart() {
 }
 
 void PhysicsWorld::SyncFromTransforms(float deltaTime) {
-  // Index loop: a collider rebuild never adds bodies, but stay safe against it.
-  for (size_t i = 0; i < _bodies.size(); ++i) {
-    PhysicsBody& pb = *_bodies[i];
-    b2Body* body = pb.Body;
-    if (!body->IsEnabled()) continue;
-    const Transform& t = pb.Object->GetTransform();
-    uint64_t stamp = t.ChangeStamp();
-    bool moved = stamp != pb.SyncedStamp || pb.Teleport;
-    if (moved) {
-      Pose pose = PoseOf(t);
-      for (BoxCollider* c : pb.Colliders)
-        if (c->_fixture && !SameScale(c->_builtScale, pose.Scale)) c->Rebuild();
-      if (body->GetType() == b2_kinematicBody) {
-        b2Vec2 delta = pose.Position - body->GetPosition();
-        if (pb.Teleport || delta.Length() > kTeleportDistance) {
-          body->SetTransform(pose.Position, pose.Angle);
-          body->SetLinearVelocity(b2Vec2_zero);
-          body->SetAngularVelocity(0);
-        } else {
-          // Arrive exactly at the end of the step, so dynamic bodies feel the motion.
-          body->SetLinearVelocity((1.0f / deltaTime) * delta);
-          body->SetAngularVelocity(WrapAngle(pose.Angle - body->GetAngle()) / deltaTime);
-        }
-      } else {
+  // Only the queued bodies, in body order as a full pass would visit them (Box2D's results
+  // depend on the order of the changes); the others are unchanged and would be left alone.
+  std::vector<PhysicsBody*> bodies;
+  bodies.swap(_toSync);
+  std::sort(bodies.begin(), bodies.end(), [](const PhysicsBody* a, const PhysicsBody* b) { return a->Index < b->Index; });
+  for (PhysicsBody* pb : bodies) pb->Queued = false;
+  // A collider rebuild never adds or removes bodies.
+  for (PhysicsBody* pb : bodies)
+    if (SyncBody(*pb, deltaTime)) Queue(*pb);
+}
+
+bool PhysicsWorld::SyncBody(PhysicsBody& pb, float deltaTime) {
+  b2Body* body = pb.Body;
+  // Looked at again once enabled (it is then placed anew).
+  if (!body->IsEnabled()) return false;
+  const Transform& t = pb.Object->GetTransform();
+  uint64_t stamp = t.ChangeStamp();
+  bool moved = stamp != pb.SyncedStamp || pb.Teleport;
+  if (moved) {
+    Pose pose = PoseOf(t);
+    for (BoxCollider* c : pb.Colliders)
+      if (c->_fixture && !SameScale(c->_builtScale, pose.Scale)) c->Rebuild();
+    if (body->GetType() == b2_kinematicBody) {
+      b2Vec2 delta = pose.Position - body->GetPosition();
+      if (pb.Teleport || delta.Length() > kTeleportDistance) {
         body->SetTransform(pose.Position, pose.Angle);
-        if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
+        body->SetLinearVelocity(b2Vec2_zero);
+        body->SetAngularVelocity(0);
+      } else {
+        // Arrive exactly at the end of the step, so dynamic bodies feel the motion.
+        body->SetLinearVelocity((1.0f / deltaTime) * delta);
+        body->SetAngularVelocity(WrapAngle(pose.Angle - body->GetAngle()) / deltaTime);
       }
-    } else if (body->GetType() == b2_kinematicBody) {
-      // Standing still: exact zeros let the body and whatever rests on it sleep.
-      if (body->GetLinearVelocity() != b2Vec2_zero) body->SetLinearVelocity(b2Vec2_zero);
-      if (body->GetAngularVelocity() != 0) body->SetAngularVelocity(0);
+    } else {
+      body->SetTransform(pose.Position, pose.Angle);
+      if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
     }
-    pb.SyncedStamp = stamp;
-    pb.Teleport = false;
+  } else if (body->GetType() == b2_kinematicBody) {
+    // Standing still: exact zeros let the body and whatever rests on it sleep.
+    if (body->GetLinearVelocity() != b2Vec2_zero) body->SetLinearVelocity(b2Vec2_zero);
+    if (body->GetAngularVelocity() != 0) body->SetAngularVelocity(0);
   }
+  pb.SyncedStamp = stamp;
+  pb.Teleport = false;
+  // A kinematic body sent moving is stopped at the next sync unless it moves on.
+  return body->GetType() == b2_kinematicBody &&
+         (body->GetLinearVelocity() != b2Vec2_zero || body->GetAngularVelocity() != 0);
 }
 
 void PhysicsWorld::WriteBackToTransforms() {

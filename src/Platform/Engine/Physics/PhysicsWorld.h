@@ -10,6 +10,8 @@
 //      it arrives; a jump of more than kTeleportDistance is a teleport instead); a static
 //      or dynamic body whose transform was moved by code is placed there (a dynamic one
 //      keeps its velocity);
+//      bodies whose transforms did not change are not looked at (transforms tell their
+//      body when they go stale), so a tall still tower costs nothing here;
 //   2. the Box2D step; contacts that begin are only recorded;
 //   3. every awake dynamic body writes its pose back to its transform;
 //   4. the recorded contact begins are delivered to the IContactListener components of
@@ -26,6 +28,7 @@
 
 #include "Platform/Core/Math.h"
 #include "Platform/Engine/Object.h"
+#include "Platform/Engine/Transform.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,17 +48,21 @@ class SceneObject;
 class Rigidbody;
 class BoxCollider;
 class ContactRecorder;
+class PhysicsWorld;
 
 namespace Detail {
 // The body of one scene object and the physics components that shape it.
-struct PhysicsBody {
+struct PhysicsBody final : Transform::Watcher {
+  PhysicsWorld* Physics = nullptr;
   SceneObject* Object = nullptr;  // valid while any member component lives
   b2Body* Body = nullptr;
   Rigidbody* Rb = nullptr;
   std::vector<BoxCollider*> Colliders;
   uint64_t SyncedStamp = 0;  // transform stamp the body last agreed with
   bool Teleport = true;      // place, do not sweep, at the next sync
+  bool Queued = false;       // in PhysicsWorld::_toSync
   size_t Index = 0;          // position in PhysicsWorld::_bodies
+  void OnTransformChanged() override;
 };
 }  // namespace Detail
 
@@ -99,6 +106,7 @@ class PhysicsWorld {
   friend class Rigidbody;
   friend class BoxCollider;
   friend class ContactRecorder;
+  friend struct Detail::PhysicsBody;
 
   // Members join in Awake and leave in OnDestroy.
   Detail::PhysicsBody& Join(SceneObject& object);
@@ -110,7 +118,12 @@ class PhysicsWorld {
   // Mass override after shapes or type changed.
   void ApplyMass(Detail::PhysicsBody& body);
 
+  // A body the next sync must look at: it moved, is to be placed, or is a kinematic body
+  // still moving. The others would agree with their transforms already.
+  void Queue(Detail::PhysicsBody& body);
   void SyncFromTransforms(float deltaTime);
+  // False once the body agrees with its transform and needs no further look.
+  bool SyncBody(Detail::PhysicsBody& body, float deltaTime);
   void WriteBackToTransforms();
   void DeliverContacts();
   void RunDeferred();
@@ -119,6 +132,7 @@ class PhysicsWorld {
   std::unique_ptr<b2World> _world;
   std::unique_ptr<ContactRecorder> _recorder;
   std::vector<std::unique_ptr<Detail::PhysicsBody>> _bodies;
+  std::vector<Detail::PhysicsBody*> _toSync;
   std::unordered_map<const SceneObject*, Detail::PhysicsBody*> _byObject;
   std::vector<std::pair<Handle<SceneObject>, Handle<SceneObject>>> _begins;
   std::unordered_set<uint64_t> _beginKeys;  // one begin per object pair per step

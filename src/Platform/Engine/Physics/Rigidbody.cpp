@@ -20,6 +20,22 @@ void Change(Rigidbody& rb, F&& change) {
 }
 }  // namespace
 
+void Rigidbody::NotifyListeners() {
+  // A listener may add or remove components: collect first, check each before the call.
+  std::vector<Handle<Component>> listeners;
+  for (auto& c : GetSceneObject().Components())
+    if (c.get() != this && !c->IsDestroying() && dynamic_cast<IBodyListener*>(c.get())) listeners.emplace_back(c.get());
+  for (auto& h : listeners) {
+    Component* c = h.Get();
+    if (!c || c->IsDestroying()) continue;
+    try {
+      dynamic_cast<IBodyListener*>(c)->OnBodyChanged();
+    } catch (const std::exception& e) {
+      Core::Log::Exception(e, "body listener " + c->TypeName() + " on '" + GetSceneObject().Name() + "'");
+    }
+  }
+}
+
 void Rigidbody::Deserialize(FieldReader& fields) {
   _type = static_cast<BodyType>(fields.Choice("bodyType", {"dynamic", "kinematic", "static"}, 0));
   if (fields.Has("isKinematic") && fields.Bool("isKinematic")) _type = BodyType::Kinematic;
@@ -45,20 +61,24 @@ void Rigidbody::Awake() {
   pb.Body->SetLinearVelocity(b2Vec2(_pendingVelocity.x, _pendingVelocity.y));
   pb.Body->SetAngularVelocity(_pendingAngularVelocity * Core::Mathf::Deg2Rad);
   world.RefreshEnabled(pb);
+  NotifyListeners();
 }
 
 void Rigidbody::OnEnable() {
   if (_body) PhysicsWorld::Current().RefreshEnabled(*_body);
+  NotifyListeners();
 }
 
 void Rigidbody::OnDisable() {
   if (_body) PhysicsWorld::Current().RefreshEnabled(*_body);
+  NotifyListeners();
 }
 
 void Rigidbody::OnDestroy() {
   if (!_body) return;
   Detail::PhysicsBody* pb = _body;
   _body = nullptr;
+  NotifyListeners();
   PhysicsWorld* world = PhysicsWorld::TryCurrent();
   if (!world) return;
   pb->Rb = nullptr;
@@ -66,10 +86,13 @@ void Rigidbody::OnDestroy() {
   world->Leave(*pb);
 }
 
+void Rigidbody::OnDestroyRequested() { NotifyListeners(); }
+
 void Rigidbody::SetBodyType(BodyType type) {
   if (_type == type) return;
   _type = type;
   ApplyType();
+  NotifyListeners();
 }
 
 void Rigidbody::ApplyType() {
@@ -87,7 +110,10 @@ Core::Vector3 Rigidbody::Velocity() const {
 
 void Rigidbody::SetVelocity(Core::Vector3 velocity) {
   _pendingVelocity = {velocity.x, velocity.y};
-  if (_body) _body->Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+  if (!_body) return;
+  _body->Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+  // A kinematic body's velocity lasts until the next sync.
+  _body->Physics->Queue(*_body);
 }
 
 float Rigidbody::AngularVelocity() const {
@@ -97,7 +123,9 @@ float Rigidbody::AngularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(float degreesPerSecond) {
   _pendingAngularVelocity = degreesPerSecond;
-  if (_body) _body->Body->SetAngularVelocity(degreesPerSecond * Core::Mathf::Deg2Rad);
+  if (!_body) return;
+  _body->Body->SetAngularVelocity(degreesPerSecond * Core::Mathf::Deg2Rad);
+  _body->Physics->Queue(*_body);
 }
 
 float Rigidbody::Mass() const { return _body ? _body->Body->GetMass() : 0.0f; }

@@ -27,6 +27,16 @@ struct PhysicsBody;
 
 enum class BodyType { Dynamic, Kinematic, Static };
 
+// A component that also derives from IBodyListener is told, at once, whenever what its
+// object's Rigidbody reports may have changed: its type, whether it has a body (made,
+// enabled, disabled, destroyed), or the Rigidbody going (Destroy called). So a behaviour
+// that waits for its body to fall can pause its updates meanwhile.
+class IBodyListener {
+ public:
+  virtual ~IBodyListener() = default;
+  virtual void OnBodyChanged() = 0;
+};
+
 class Rigidbody : public Component {
  public:
   BodyType GetBodyType() const { return _type; }
@@ -69,10 +79,12 @@ class Rigidbody : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void OnDestroyRequested() override;
 
  private:
   friend class PhysicsWorld;
   void ApplyType();
+  void NotifyListeners();
 
   Detail::PhysicsBody* _body = nullptr;
   BodyType _type = BodyType::Dynamic;
