@@ -133,10 +133,13 @@ SDL_Texture* CopyCache::NewCopyTexture(int width, int height, bool upright) {
     SDL_SetTextureAlphaMod(texture, 255);
     return texture;
   }
-  // A pixel to spare each way, so that the same picture a pixel larger fits it later.
-  const int slack = upright && size_t(width) * size_t(height) * 4 >= kMinSpareBytes ? 1 : 0;
-  return SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width + slack,
-                           height + slack);
+  // Room to spare each way, so that the same picture a pixel larger fits it later; rows
+  // stay a multiple of 16 bytes, as the copies are drawn 4 or 8 pixels at a time.
+  if (upright && size_t(width) * size_t(height) * 4 >= kMinSpareBytes) {
+    width = (width + 4) & ~3;
+    ++height;
+  }
+  return SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
 void CopyCache::Clear() {
