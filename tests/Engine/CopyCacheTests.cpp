@@ -148,7 +148,7 @@ TEST_F(CopyCacheTest, APictureWhoseSizeFlipsByAPixelKeepsOneTextureAndAnotherCop
   }
 }
 
-TEST_F(CopyCacheTest, SparesStayFewWithinTheBudgetGoWhenIdleAndClearFreesEverything) {
+TEST_F(CopyCacheTest, SparesStayFewWithinTheBudgetGoSoonAfterTheirLastDrawAndClearFreesEverything) {
   CopyCache cache(_renderer);
   // Copies of sizes that fit no spare, each dropped by its source changing.
   for (int i = 0; i < 12; ++i) {
@@ -160,7 +160,7 @@ TEST_F(CopyCacheTest, SparesStayFewWithinTheBudgetGoWhenIdleAndClearFreesEveryth
     cache.EndFrame();
   }
   EXPECT_GT(cache.SpareCount(), 0u);
-  for (uint64_t f = 0; f <= CopyCache::kMaxIdleFrames; ++f) cache.EndFrame();
+  for (uint64_t f = 0; f <= CopyCache::kSpareFrames; ++f) cache.EndFrame();
   EXPECT_EQ(cache.SpareCount(), 0u);
   EXPECT_EQ(cache.Bytes(), 0u);
 

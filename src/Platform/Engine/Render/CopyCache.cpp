@@ -183,7 +183,7 @@ void CopyCache::EndFrame() {
     it = next;
   }
   for (size_t i = _spares.size(); i-- > 0;)
-    if (_frame - _spares[i].LastUsed > kMaxIdleFrames) DestroySpare(i);
+    if (_frame - _spares[i].LastUsed > kSpareFrames) DestroySpare(i);
 }
 
 void CopyCache::Trim(const Key& key, int width, int height, bool upright) {

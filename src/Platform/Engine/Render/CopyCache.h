@@ -18,9 +18,9 @@
 // whose rounded edges make it a pixel taller every other frame as it moves gives up its
 // older size first, so it takes one texture instead of two. An upright copy may take a
 // spare up to 1/8 larger and use its top left part (Copy::Region); a big one is made a
-// little larger each way for that. Spares count towards the budget, are kept like copies
-// (kSpareFrames where a copy gets one frame), go after kMaxIdleFrames, and there are at
-// most kMaxSpares.
+// little larger each way for that. Spares count towards the budget and go kSpareFrames
+// after their copy was last drawn (held longer, they would raise the session's peak);
+// there are at most kMaxSpares.
 #pragma once
 
 #include <SDL.h>
