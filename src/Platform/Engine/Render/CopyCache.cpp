@@ -21,7 +21,8 @@ uint32_t Pack(SDL_Color c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8)
 // out its own pixels, so nothing is copied).
 class Locked {
  public:
-  explicit Locked(SDL_Texture* texture) : _texture(texture) {
+  // `area`: only that part of the texture (nullptr: all of it).
+  explicit Locked(SDL_Texture* texture, const SDL_Rect* area = nullptr) : _texture(texture) {
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
     if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
@@ -29,8 +30,9 @@ class Locked {
       return;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(texture, area, &pixels, &pitch) != 0) return;
     _locked = true;
+    if (area) w = area->w, h = area->h;
     _surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
   }
   ~Locked() {
@@ -83,13 +85,67 @@ void CopyCache::Forget(SDL_Texture* source) {
 }
 
 void CopyCache::Drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
-  if (it->second.Texture) SDL_DestroyTexture(it->second.Texture);
-  _bytes -= it->second.Bytes;
+  Entry& e = it->second;
+  int w = 0, h = 0;
+  if (e.Texture && e.Bytes >= kMinSpareBytes && SDL_QueryTexture(e.Texture, nullptr, nullptr, &w, &h) == 0) {
+    // Still counted in _bytes, now as a spare.
+    if (_spares.size() >= kMaxSpares)
+      DestroySpare(size_t(std::min_element(_spares.begin(), _spares.end(),
+                                           [](const Spare& a, const Spare& b) { return a.LastUsed < b.LastUsed; }) -
+                          _spares.begin()));
+    _spares.push_back({e.Texture, w, h, e.Bytes, e.LastUsed});
+  } else {
+    if (e.Texture) SDL_DestroyTexture(e.Texture);
+    _bytes -= e.Bytes;
+  }
   _entries.erase(it);
+}
+
+void CopyCache::DestroySpare(size_t index) {
+  SDL_DestroyTexture(_spares[index].Texture);
+  _bytes -= _spares[index].Bytes;
+  _spares.erase(_spares.begin() + std::ptrdiff_t(index));
+}
+
+namespace {
+bool Fits(int spareW, int spareH, int width, int height, bool upright) {
+  if (!upright) return spareW == width && spareH == height;  // drawn whole
+  const size_t need = size_t(width) * size_t(height), has = size_t(spareW) * size_t(spareH);
+  return spareW >= width && spareH >= height && has <= need + need / 8;
+}
+}  // namespace
+
+size_t CopyCache::FittingSpare(int width, int height, bool upright) const {
+  size_t best = _spares.size();
+  for (size_t i = 0; i < _spares.size(); ++i)
+    if (Fits(_spares[i].Width, _spares[i].Height, width, height, upright) &&
+        (best == _spares.size() || _spares[i].Bytes <= _spares[best].Bytes))
+      best = i;
+  return best;
+}
+
+SDL_Texture* CopyCache::NewCopyTexture(int width, int height, bool upright) {
+  if (size_t i = FittingSpare(width, height, upright); i < _spares.size()) {
+    SDL_Texture* texture = _spares[i].Texture;
+    _bytes -= _spares[i].Bytes;  // counted again as the new copy's
+    _spares.erase(_spares.begin() + std::ptrdiff_t(i));
+    // What the last user of the copy may have left set; its pixels are all written anew.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return texture;
+  }
+  // Room to spare each way, so that the same picture a pixel larger fits it later; rows
+  // stay a multiple of 16 bytes, as the copies are drawn 4 or 8 pixels at a time.
+  if (upright && size_t(width) * size_t(height) * 4 >= kMinSpareBytes) {
+    width = (width + 4) & ~3;
+    ++height;
+  }
+  return SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
 void CopyCache::Clear() {
   while (!_entries.empty()) Drop(_entries.begin());
+  while (!_spares.empty()) DestroySpare(_spares.size() - 1);
   _uniform.clear();
   for (auto& [owner, layer] : _layers) SDL_DestroyTexture(layer.Texture);
   _layers.clear();
@@ -127,43 +183,90 @@ void CopyCache::EndFrame() {
     if (_frame - it->second.LastUsed > kMaxIdleFrames) Drop(it);
     it = next;
   }
+  for (size_t i = _spares.size(); i-- > 0;)
+    if (_frame - _spares[i].LastUsed > kSpareFrames) DestroySpare(i);
 }
 
-void CopyCache::Trim(size_t incoming) {
-  while (!_entries.empty() && _bytes + incoming > kBudgetBytes) {
+void CopyCache::Trim(const Key& key, int width, int height, bool upright) {
+  const size_t incoming = size_t(width) * size_t(height) * 4;
+  auto fits = [&](const Entry& e) {
+    int w = 0, h = 0;
+    return e.Bytes >= kMinSpareBytes && SDL_QueryTexture(e.Texture, nullptr, nullptr, &w, &h) == 0 &&
+           Fits(w, h, width, height, upright);
+  };
+  for (;;) {
+    // A spare the incoming copy fits becomes that copy, so it costs nothing more.
+    const size_t reuse = FittingSpare(width, height, upright);
+    const size_t need = _bytes + (reuse < _spares.size() ? 0 : incoming);
+    if (need <= kBudgetBytes) return;
+    // The same picture at its size of an earlier frame gives way first: a picture whose
+    // rounded edges flip its size by a pixel as it moves would otherwise keep both sizes
+    // and push everything else out.
+    if (upright) {
+      auto older = std::find_if(_entries.begin(), _entries.end(), [&](const auto& kv) {
+        const Key& k = kv.first;
+        return k.Source == key.Source && kv.second.LastUsed < _frame && fits(kv.second) &&
+               std::equal(k.Fields.begin(), k.Fields.begin() + 5, key.Fields.begin()) &&
+               std::equal(k.Fields.begin() + 7, k.Fields.end(), key.Fields.begin() + 7);
+      });
+      if (older != _entries.end()) {
+        Drop(older);
+        continue;
+      }
+    }
+    // The least recently drawn goes first, copy or spare; of equals a spare, then a copy
+    // whose texture the incoming one fits.
+    size_t spare = _spares.size();
+    for (size_t i = 0; i < _spares.size(); ++i)
+      if (i != reuse && (spare == _spares.size() || _spares[i].LastUsed < _spares[spare].LastUsed)) spare = i;
     auto oldest = _entries.begin();
     for (auto it = _entries.begin(); it != _entries.end(); ++it)
-      if (it->second.LastUsed < oldest->second.LastUsed) oldest = it;
+      if (it->second.LastUsed < oldest->second.LastUsed ||
+          (it->second.LastUsed == oldest->second.LastUsed && !fits(oldest->second) && fits(it->second)))
+        oldest = it;
+    const bool dropSpare =
+        spare < _spares.size() && (oldest == _entries.end() || _spares[spare].LastUsed <= oldest->second.LastUsed);
+    if (!dropSpare && oldest == _entries.end()) return;
     // A copy the last frame or this one drew is likely drawn again next frame, and so is
     // the one replacing it: a screen needing more than the budget stays within twice of
-    // it instead of making its copies anew every frame.
-    if (oldest->second.LastUsed + 1 >= _frame && _bytes + incoming <= kFrameBudgetBytes) break;
-    Drop(oldest);
+    // it instead of making its copies anew every frame. A spare is kept a little longer,
+    // for a picture whose size flips by a pixel every few frames.
+    const uint64_t lastUsed = dropSpare ? _spares[spare].LastUsed : oldest->second.LastUsed;
+    const uint64_t kept = dropSpare ? kSpareFrames : 1;
+    if (lastUsed + kept >= _frame && need <= kFrameBudgetBytes) return;
+    if (dropSpare)
+      DestroySpare(spare);
+    else
+      Drop(oldest);
   }
 }
 
-CopyCache::Copy CopyCache::Find(const Key& key, size_t bytes, const std::function<bool(Entry&)>& make) {
+CopyCache::Copy CopyCache::Find(const Key& key, int width, int height, bool upright,
+                                const std::function<bool(Entry&)>& make) {
   auto it = _entries.find(key);
   if (it == _entries.end()) {
-    Trim(bytes);
+    Trim(key, width, height, upright);
     Entry e;
     if (!make(e)) return {};
-    e.Bytes = bytes;
-    _bytes += bytes;
+    int w = width, h = height;
+    SDL_QueryTexture(e.Texture, nullptr, nullptr, &w, &h);
+    e.Bytes = size_t(w) * size_t(h) * 4;
+    e.Width = width;
+    e.Height = height;
+    _bytes += e.Bytes;
     it = _entries.emplace(key, e).first;
   }
   it->second.LastUsed = _frame;
-  return {it->second.Texture, it->second.Opaque};
+  return {it->second.Texture, it->second.Opaque, {0, 0, it->second.Width, it->second.Height}};
 }
 
 CopyCache::Copy CopyCache::Get(const Request& r) {
   if (!r.Source || r.Width <= 0 || r.Height <= 0 || r.Region.w <= 0 || r.Region.h <= 0) return {};
-  const size_t bytes = size_t(r.Width) * size_t(r.Height) * 4;
-  if (bytes > kMaxCopyBytes) return {};
+  if (size_t(r.Width) * size_t(r.Height) * 4 > kMaxCopyBytes) return {};
   Key key{r.Source,
           {0, r.Region.x, r.Region.y, r.Region.w, r.Region.h, r.Width, r.Height, (r.FlipX ? 1 : 0) | (r.FlipY ? 2 : 0),
            int32_t(Pack(r.Tint)), int32_t(Pack(r.FogAdd))}};
-  return Find(key, bytes, [&](Entry& e) { return Make(r, e); });
+  return Find(key, r.Width, r.Height, true, [&](Entry& e) { return Make(r, e); });
 }
 
 CopyCache::Copy CopyCache::GetTriangles(const TriangleRequest& r, int& width, int& height) {
@@ -174,8 +277,7 @@ CopyCache::Copy CopyCache::GetTriangles(const TriangleRequest& r, int& width, in
     width = std::max(width, r.X[i] + 1);
     height = std::max(height, r.Y[i] + 1);
   }
-  const size_t bytes = size_t(width) * size_t(height) * 4;
-  if (bytes > kMaxCopyBytes) return {};
+  if (size_t(width) * size_t(height) * 4 > kMaxCopyBytes) return {};
   Key key{r.Source, {2, int32_t(Pack(r.Tint))}};
   for (int i = 0; i < 4; ++i) {
     key.Fields[2 + i] = r.X[i] << 16 | r.Y[i];
@@ -183,14 +285,14 @@ CopyCache::Copy CopyCache::GetTriangles(const TriangleRequest& r, int& width, in
     key.Fields[10 + i] = r.T[i];
   }
   const int w = width, h = height;
-  return Find(key, bytes, [&](Entry& e) { return MakeTriangles(r, w, h, e); });
+  return Find(key, w, h, false, [&](Entry& e) { return MakeTriangles(r, w, h, e); });
 }
 
 bool CopyCache::MakeTriangles(const TriangleRequest& r, int width, int height, Entry& out) {
   Locked source(r.Source);
   SDL_Surface* src = source.Surface();
   if (!src) return false;
-  SDL_Texture* copy = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  SDL_Texture* copy = NewCopyTexture(width, height, false);
   if (!copy) return false;
   bool made = false;
   {
@@ -224,12 +326,12 @@ bool CopyCache::Make(const Request& r, Entry& out) {
   if (!src) return false;
   SDL_Rect region = r.Region;
   if (region.x < 0 || region.y < 0 || region.x + region.w > src->w || region.y + region.h > src->h) return false;
-  SDL_Texture* copy =
-      SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.Width, r.Height);
+  SDL_Texture* copy = NewCopyTexture(r.Width, r.Height, true);
   if (!copy) return false;
   bool opaque = true, made = false;
   {
-    Locked target(copy);
+    const SDL_Rect used{0, 0, r.Width, r.Height};
+    Locked target(copy, &used);
     SDL_Surface* dst = target.Surface();
     if (dst) made = Fill(src, region, r, dst, opaque);
   }

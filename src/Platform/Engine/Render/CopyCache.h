@@ -12,7 +12,15 @@
 // whole cache stays under kBudgetBytes (least recently used go first), except for the
 // copies the last and the current frame drew (up to kFrameBudgetBytes). Sources are
 // forgotten when their pixels change or their texture goes (Texture calls ForgetSource).
-// The window owns the cache of its renderer and clears it before the renderer goes.
+//
+// A dropped copy of kMinSpareBytes or more leaves its texture as a spare for the next copy
+// that fits in it: each big copy made in fresh memory faults in every page anew. A picture
+// whose rounded edges make it a pixel taller every other frame as it moves gives up its
+// older size first, so it takes one texture instead of two. An upright copy may take a
+// spare up to 1/8 larger and use its top left part (Copy::Region); a big one is made a
+// little larger each way for that. Spares count towards the budget and go kSpareFrames
+// after their copy was last drawn (held longer, they would raise the session's peak);
+// there are at most kMaxSpares.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine {
 
@@ -33,6 +42,9 @@ class CopyCache {
   static constexpr uint64_t kMaxIdleFrames = 90;
   // What the copies of the last and the current frame may take before they too give way.
   static constexpr size_t kFrameBudgetBytes = 2 * kBudgetBytes;
+  static constexpr size_t kMinSpareBytes = 256u << 10;
+  static constexpr size_t kMaxSpares = 4;
+  static constexpr uint64_t kSpareFrames = 8;
 
   explicit CopyCache(SDL_Renderer* renderer);
   ~CopyCache();
@@ -50,6 +62,7 @@ class CopyCache {
   struct Copy {
     SDL_Texture* Texture = nullptr;  // nullptr: no copy could be made, draw the source
     bool Opaque = false;             // every pixel has alpha 255
+    SDL_Rect Region{};               // the part of Texture holding the copy, from its top left
   };
   Copy Get(const Request& request);
 
@@ -82,8 +95,9 @@ class CopyCache {
   // Call once per frame: drops idle entries.
   void EndFrame();
   void Clear();
-  size_t Bytes() const { return _bytes; }
+  size_t Bytes() const { return _bytes; }  // copies and spares
   size_t Count() const { return _entries.size(); }
+  size_t SpareCount() const { return _spares.size(); }
 
   // Drops what was made from `source` in every cache; also counts as a change of what
   // textures hold (ContentGeneration).
@@ -102,26 +116,37 @@ class CopyCache {
   struct Entry {
     SDL_Texture* Texture = nullptr;
     bool Opaque = false;
-    size_t Bytes = 0;
+    size_t Bytes = 0;  // of the whole texture
     uint64_t LastUsed = 0;
+    int Width = 0, Height = 0;  // of the copy
+  };
+  struct Spare {
+    SDL_Texture* Texture = nullptr;
+    int Width = 0, Height = 0;
+    size_t Bytes = 0;
+    uint64_t LastUsed = 0;  // of the copy it held
   };
   struct Uniform {
     bool Has = false;
     SDL_Color Color{};
   };
 
-  Copy Find(const Key& key, size_t bytes, const std::function<bool(Entry&)>& make);
+  Copy Find(const Key& key, int width, int height, bool upright, const std::function<bool(Entry&)>& make);
   bool Make(const Request& request, Entry& out);
   bool MakeTriangles(const TriangleRequest& request, int width, int height, Entry& out);
   static bool Fill(SDL_Surface* src, SDL_Rect region, const Request& request, SDL_Surface* dst, bool& opaque);
   void Forget(SDL_Texture* source);
   void Drop(std::unordered_map<Key, Entry, KeyHash>::iterator it);
-  void Trim(size_t incoming);
+  void Trim(const Key& key, int width, int height, bool upright);
+  size_t FittingSpare(int width, int height, bool upright) const;  // _spares.size(): none
+  SDL_Texture* NewCopyTexture(int width, int height, bool upright);
+  void DestroySpare(size_t index);
 
   SDL_Renderer* _renderer;
   std::unordered_map<Key, Entry, KeyHash> _entries;
   std::unordered_map<SDL_Texture*, Uniform> _uniform;
   std::unordered_map<const void*, Layer> _layers;
+  std::vector<Spare> _spares;
   size_t _bytes = 0;
   uint64_t _frame = 1;
 };

@@ -66,11 +66,12 @@ bool RenderContext::CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst
   SDL_Texture* drawn = texture;
   const SDL_Rect* from = &src;
   bool opaque = false;
+  CopyCache::Copy copy;
   if (w != src.w || h != src.h || flipX || flipY || fog) {
-    CopyCache::Copy copy = _copies->Get({texture, src, w, h, flipX, flipY, c, fogAdd});
+    copy = _copies->Get({texture, src, w, h, flipX, flipY, c, fogAdd});
     if (!copy.Texture) return false;
     drawn = copy.Texture;
-    from = nullptr;
+    from = &copy.Region;
     opaque = copy.Opaque;
     c.r = c.g = c.b = 255;
   }
