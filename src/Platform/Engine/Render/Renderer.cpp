@@ -5,7 +5,9 @@
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Render/Camera.h"
 #include "Platform/Engine/Render/CopyCache.h"
+#include "Platform/Engine/Render/OverlayLayer.h"
 #include "Platform/Engine/Render/RenderContext.h"
+#include "Platform/Engine/Render/SoftwareBlend.h"
 #include "Platform/Engine/Render/Texture.h"
 #include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/Render/WorldRenderer.h"
@@ -27,7 +29,7 @@ void MixFloats(uint64_t& h, std::initializer_list<float> values) {
 }
 }  // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer() : _overlay(std::make_unique<OverlayLayer>()) {
   _hook = Application::Current().AddHook(FramePhase::Render, [this] { Render(); });
 }
 
@@ -35,6 +37,12 @@ Renderer::~Renderer() {
   if (auto* app = Application::TryCurrent()) app->RemoveHook(_hook);
   for (WorldRenderer* r : _renderers)
     if (r) r->_rendererIndex = -1;
+}
+
+void Renderer::SetCachedDrawing(bool on) {
+  _cachedDrawing = on;
+  _frameKey = 0;
+  if (!on) _overlay->Forget();
 }
 
 Renderer& Renderer::Current() { return Application::Current().Service<Renderer>(); }
@@ -131,7 +139,9 @@ void Renderer::Render() {
   SortCameras();
   // Nothing to draw that was not drawn last frame: the target still holds that image.
   Window* window = current;
-  if (window->Copies() && _cachedDrawing && SameAsLastFrame(sdl, width, height)) {
+  const bool cached = window->Copies() && _cachedDrawing;
+  if (cached && SameAsLastFrame(sdl, width, height)) {
+    _overlay->Unused();
     _stats = _lastDrawn;
     RunCaptures(sdl, width, height);
     window->Present(false);
@@ -139,6 +149,37 @@ void Renderer::Render() {
     return;
   }
   _stats = {};
+  std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
+  // The leading overlay draws that stay as they were come from one layer over the world.
+  SDL_Surface* overlayTarget = cached ? OverlayTarget(sdl, width, height) : nullptr;
+  OverlayLayer::Plan overlay;
+  if (overlayTarget) {
+    overlay = _overlay->Decide(_passSeed, _passHashes, _passFlattenable);
+  } else if (cached) {
+    _overlay->Forget();
+  }
+  if (overlay.Rebuild) {
+    // Drawn before the world, onto the cleared window pixels: the direct paths blend there
+    // as they would onto the world, and whatever draws the world covers them next.
+    SDL_RenderFlush(sdl);
+    if (SDL_MUSTLOCK(overlayTarget)) SDL_LockSurface(overlayTarget);
+    SoftwareBlend::Fill(static_cast<uint32_t*>(overlayTarget->pixels), overlayTarget->pitch / 4, width, height, 0);
+    if (SDL_MUSTLOCK(overlayTarget)) SDL_UnlockSurface(overlayTarget);
+    {
+      RenderContext context(sdl, width, height);
+      context.StopAt(overlay.FromLayer);
+      RunPasses(context, false);
+      context.Flush();
+      _stats.DrawCalls += context.DrawCalls();
+    }
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderFlush(sdl);
+    if (SDL_MUSTLOCK(overlayTarget)) SDL_LockSurface(overlayTarget);
+    _overlay->Keep(static_cast<const uint32_t*>(overlayTarget->pixels), overlayTarget->pitch / 4, width, height,
+                   overlay);
+    if (SDL_MUSTLOCK(overlayTarget)) SDL_UnlockSurface(overlayTarget);
+    _stats.OverlayRebuilt = true;
+  }
   const Camera* first = nullptr;
   for (Camera* c : _sorted)
     if (c->IsActiveAndEnabled()) {
@@ -158,19 +199,18 @@ void Renderer::Render() {
     ++_stats.Cameras;
   }
 
-  std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
   {
     RenderContext context(sdl, width, height);
-    size_t count = _passes.size();
-    for (size_t i = 0; i < count; ++i) {
-      auto fn = _passes[i].Fn;  // a pass may add passes
-      if (!fn) continue;
-      try {
-        fn(context);
-      } catch (const std::exception& e) {
-        Core::Log::Exception(e, "render pass");
-      }
+    if (overlay.FromLayer > 0) {
+      SDL_RenderFlush(sdl);  // the world lands first
+      if (SDL_MUSTLOCK(overlayTarget)) SDL_LockSurface(overlayTarget);
+      _overlay->ComposeOnto(static_cast<uint32_t*>(overlayTarget->pixels), overlayTarget->pitch / 4);
+      if (SDL_MUSTLOCK(overlayTarget)) SDL_UnlockSurface(overlayTarget);
+      context.SkipDraws(overlay.FromLayer);
+      _stats.OverlayFromLayer = static_cast<int>(overlay.FromLayer);
+      ++_stats.DrawCalls;
     }
+    RunPasses(context, true);
     context.Flush();
     _stats.DrawCalls += context.DrawCalls();
   }
@@ -194,6 +234,30 @@ void Renderer::Render() {
     _serials.resize(w);
     _renderersDirty = false;
   }
+}
+
+void Renderer::RunPasses(RenderContext& context, bool report) {
+  size_t count = _passes.size();
+  for (size_t i = 0; i < count; ++i) {
+    auto fn = _passes[i].Fn;  // a pass may add passes
+    if (!fn) continue;
+    try {
+      fn(context);
+    } catch (const std::exception& e) {
+      if (report) Core::Log::Exception(e, "render pass");
+    }
+  }
+}
+
+SDL_Surface* Renderer::OverlayTarget(SDL_Renderer* sdl, int width, int height) {
+  Window* window = Window::TryCurrent();
+  SDL_Surface* target = window && window->SdlRenderer() == sdl ? window->SoftwareTarget() : nullptr;
+  if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888 || target->w != width || target->h != height ||
+      SDL_GetRenderTarget(sdl))
+    return nullptr;
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(sdl, &viewport);
+  return viewport.x == 0 && viewport.y == 0 ? target : nullptr;
 }
 
 bool Renderer::SameAsLastFrame(SDL_Renderer* sdl, int width, int height) {
@@ -234,23 +298,28 @@ bool Renderer::SameAsLastFrame(SDL_Renderer* sdl, int width, int height) {
     }
   }
   _stats.Culled = culled;
-  if (still) {
-    std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
-    RenderContext context(sdl, width, height);
-    context.BeginHashing();
-    size_t count = _passes.size();
-    for (size_t i = 0; i < count && context.Hashable(); ++i) {
-      auto fn = _passes[i].Fn;
-      if (!fn) continue;
-      try {
-        fn(context);
-      } catch (const std::exception&) {
-        still = false;  // reported when the frame is drawn
-      }
+  // The passes are hashed whatever the world does: their leading draws may still be the
+  // same as last frame's (see OverlayLayer).
+  std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
+  RenderContext context(sdl, width, height);
+  context.BeginHashing();
+  bool threw = false;
+  size_t count = _passes.size();
+  for (size_t i = 0; i < count && context.Hashable(); ++i) {
+    auto fn = _passes[i].Fn;
+    if (!fn) continue;
+    try {
+      fn(context);
+    } catch (const std::exception&) {
+      threw = true;  // reported when the frame is drawn
     }
-    still = still && context.Hashable();
-    Mix(h, context.Hash());
   }
+  _passHashes.swap(context.DrawHashes());
+  _passFlattenable = threw ? 0 : context.Flattenable();
+  _passSeed = CopyCache::ContentGeneration();
+  Mix(_passSeed, uint64_t(width) << 32 | uint32_t(height));
+  still = still && !threw && context.Hashable();
+  Mix(h, context.Hash());
   const bool same = still && _frameKey != 0 && h == _frameKey;
   _frameKey = still ? h : 0;
   return same;
