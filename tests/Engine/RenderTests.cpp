@@ -539,10 +539,11 @@ TEST_F(RenderTest, OverlayPassesRunInOrderWithClippingAndYUp) {
 TEST_F(RenderTest, OverlayDrawsThatStayComeFromOneLayerOverAMovingWorld) {
   // A dialog (dim, tinted picture, opaque panel) above a moving world, and a bar that
   // moves every frame after it (a wipe): the dialog is drawn into the layer once and
-  // composed; the bar is drawn as it comes. The layer holds no draw from one with a blend
-  // mode it cannot hold on.
+  // composed; the bar is drawn as it comes; what the panel hides of the world is not
+  // drawn. The layer holds no draw from one with a blend mode it cannot hold on.
   MakeCamera();
   SpriteRenderer& world = MakeSprite("green", {0, 0, 0}, 2.0f);
+  MakeSprite("white", {0, 3, 0});  // under the panel
   auto red = app.World().GetAssets().Load<Texture>("red");
   Renderer& renderer = Renderer::Current();
   int frame = 0;
@@ -551,7 +552,7 @@ TEST_F(RenderTest, OverlayDrawsThatStayComeFromOneLayerOverAMovingWorld) {
     if (SDL_Texture* t = red->GpuTexture(ctx.Device())) SDL_SetTextureBlendMode(t, mode);
     ctx.FillRect({0, 0, 200, 200}, Core::Color(0, 0, 0, 0.5f));
     ctx.DrawTexture(*red, {20, 20, 100, 60}, Core::Color(1, 1, 1, 0.6f));
-    ctx.FillRect({130, 130, 40, 40}, Core::Color(0, 0, 1));
+    ctx.FillRect({0, 128, 200, 72}, Core::Color(0, 0, 1));
   });
   renderer.AddPass(1, [&](RenderContext& ctx) { ctx.FillRect({float(frame % 150), 0, 30, 200}, Core::Color(1, 1, 1, 0.3f)); });
   const struct {
@@ -570,7 +571,8 @@ TEST_F(RenderTest, OverlayDrawsThatStayComeFromOneLayerOverAMovingWorld) {
     }
     EXPECT_EQ(renderer.LastFrame().OverlayFromLayer, c.Layered);
     EXPECT_EQ(rebuilt, 1) << "the moving bar stays out of the layer";
-    renderer.SetCachedDrawing(true);  // drawn in full, not repeated
+    EXPECT_EQ(renderer.LastFrame().Hidden, c.Mode == SDL_BLENDMODE_MOD ? 0 : 1);
+    world.GetTransform().SetPosition({-0.5f, 0, 0});  // the frame compared moves the world too
     RenderImage cached = renderer.DrawNow();
     if (c.Mode == SDL_BLENDMODE_MOD) continue;  // cached copies modulate unlike SDL's plain path
     EXPECT_TRUE(Near(cached.AtScreen(100, 50), {153, 0, 0, 255}, 3)) << "the tinted picture over the dim";

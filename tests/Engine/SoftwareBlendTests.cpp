@@ -143,6 +143,14 @@ void ExpectLayerComposesLikeItsDraws(const std::string& lanes) {
     Engine::SoftwareBlend::ComposeOver(any.data(), kW, kernels.data(), kW, kW, kH);
     for (size_t i = 0; i < world.size(); ++i) reference[i] = Engine::SoftwareBlend::ComposeOverPixel(any[i], world[i]);
     EXPECT_EQ(kernels, reference) << lanes;
+    // A layer of one value (a dim, added light) without reading it.
+    for (uint32_t value : {0x80081018u, 0x20ffffffu, 0xfe010203u}) {
+      std::vector<uint32_t> uniform = world, rows = world;
+      const std::vector<uint32_t> same(world.size(), value);
+      Engine::SoftwareBlend::ComposeOverUniform(value, uniform.data(), kW, kW, kH);
+      Engine::SoftwareBlend::ComposeOver(same.data(), kW, rows.data(), kW, kW, kH);
+      EXPECT_EQ(uniform, rows) << lanes << ", " << std::hex << value;
+    }
   }
   // p = L + p * (255 - La) / 255 (0x40 + 0xc8 * 127 / 255 = 0xa3); added light saturates.
   EXPECT_EQ(Engine::SoftwareBlend::ComposeOverPixel(0x80402010u, 0xffc8c8c8u), 0xffa38373u);

@@ -46,7 +46,9 @@ void ExpectSameAsPlain(const std::string& screen, bool overlayLayer = false) {
   Engine::RenderImage first = renderer.DrawNow();  // makes the cached copies
   renderer.SetCachedDrawing(true);                 // drawn in full, not repeated
   Engine::RenderImage cached = renderer.DrawNow();  // draws from them
-  if (overlayLayer) EXPECT_GT(renderer.LastFrame().OverlayFromLayer, 0) << screen;
+  if (overlayLayer) {
+    EXPECT_GT(renderer.LastFrame().OverlayFromLayer, 0) << screen;
+  }
   renderer.SetCachedDrawing(false);
   Engine::RenderImage plain = renderer.DrawNow();
   renderer.SetCachedDrawing(true);

@@ -46,18 +46,24 @@ void OverlayLayer::Keep(const uint32_t* pixels, int pitch, int width, int height
     std::memcpy(&_pixels[static_cast<size_t>(y) * static_cast<size_t>(width)], pixels + static_cast<ptrdiff_t>(y) * pitch,
                 static_cast<size_t>(width) * sizeof(uint32_t));
   _tiles.assign(static_cast<size_t>(_columns) * static_cast<size_t>(_rows), kClear);
+  _uniform.assign(_tiles.size(), 0);
   for (int ty = 0; ty < _rows; ++ty)
     for (int tx = 0; tx < _columns; ++tx) {
       uint32_t any = 0, all = 0xffffffffu;
+      bool same = true;
       const int x0 = tx * kTile, x1 = std::min(width, x0 + kTile);
+      const uint32_t first = _pixels[static_cast<size_t>(ty * kTile) * static_cast<size_t>(width) + static_cast<size_t>(x0)];
       for (int y = ty * kTile; y < std::min(height, (ty + 1) * kTile); ++y) {
         const uint32_t* row = &_pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
         for (int x = x0; x < x1; ++x) {
           any |= row[x];
           all &= row[x];
+          same &= row[x] == first;
         }
       }
-      _tiles[static_cast<size_t>(ty * _columns + tx)] = any == 0 ? kClear : (all >> 24) == 255 ? kOpaque : kMixed;
+      const size_t i = static_cast<size_t>(ty * _columns + tx);
+      _tiles[i] = any == 0 ? kClear : (all >> 24) == 255 ? kOpaque : same ? kUniform : kMixed;
+      _uniform[i] = first;
     }
   _seed = _lastSeed;
   _count = plan.FromLayer;
@@ -73,7 +79,8 @@ void OverlayLayer::ComposeOnto(uint32_t* pixels, int pitch) const {
     for (int tx = 0; tx < _columns;) {
       // Neighbouring tiles of one kind in one go.
       int end = tx + 1;
-      while (end < _columns && tiles[end] == tiles[tx]) ++end;
+      const uint32_t* values = &_uniform[static_cast<size_t>(ty * _columns)];
+      while (end < _columns && tiles[end] == tiles[tx] && (tiles[tx] != kUniform || values[end] == values[tx])) ++end;
       const int x0 = tx * kTile, w = std::min(_width, end * kTile) - x0;
       const uint32_t* from = &_pixels[static_cast<size_t>(y0) * static_cast<size_t>(_width) + static_cast<size_t>(x0)];
       uint32_t* to = pixels + static_cast<ptrdiff_t>(y0) * pitch + x0;
@@ -83,10 +90,25 @@ void OverlayLayer::ComposeOnto(uint32_t* pixels, int pitch) const {
                       static_cast<size_t>(w) * sizeof(uint32_t));
       } else if (tiles[tx] == kMixed) {
         SoftwareBlend::ComposeOver(from, _width, to, pitch, w, h);
+      } else if (tiles[tx] == kUniform) {
+        SoftwareBlend::ComposeOverUniform(values[tx], to, pitch, w, h);
       }
       tx = end;
     }
   }
+}
+
+bool OverlayLayer::Hides(int x0, int y0, int x1, int y1) const {
+  if (_count == 0) return false;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, _width);
+  y1 = std::min(y1, _height);
+  if (x1 <= x0 || y1 <= y0) return false;  // off the layer: left to culling
+  for (int ty = y0 / kTile; ty <= (y1 - 1) / kTile; ++ty)
+    for (int tx = x0 / kTile; tx <= (x1 - 1) / kTile; ++tx)
+      if (_tiles[static_cast<size_t>(ty * _columns + tx)] != kOpaque) return false;
+  return true;
 }
 
 void OverlayLayer::Forget() {

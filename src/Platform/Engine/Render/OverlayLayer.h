@@ -6,6 +6,7 @@
 // to plain copies where it is opaque. Software renderer only; the Renderer drives it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,20 @@ class OverlayLayer {
   // Takes the layer from `pixels`, which hold only the planned draws on transparent black.
   void Keep(const uint32_t* pixels, int pitch, int width, int height, const Plan& plan);
   void ComposeOnto(uint32_t* pixels, int pitch) const;
+  // Whether the layer hides every pixel of x0 <= x < x1, y0 <= y < y1 (SDL pixels): the
+  // world beneath need not be drawn there.
+  bool Hides(int x0, int y0, int x1, int y1) const;
+  // The rectangles the layer does not hide, a band of tiles at a time: fn(x, y, w, h).
+  template <class Fn>
+  void ForEachShown(Fn fn) const {
+    for (int ty = 0; ty < _rows; ++ty)
+      for (int tx = 0; tx < _columns;) {
+        int end = tx;
+        while (end < _columns && _tiles[static_cast<size_t>(ty * _columns + end)] != kOpaque) ++end;
+        if (end > tx) fn(tx * kTile, ty * kTile, std::min(_width, end * kTile) - tx * kTile, std::min(_height - ty * kTile, kTile));
+        tx = end + 1;
+      }
+  }
   // Drops the image and what the last frame drew.
   void Forget();
   size_t Bytes() const { return _pixels.capacity() * sizeof(uint32_t); }
@@ -36,13 +51,14 @@ class OverlayLayer {
   static constexpr int kIdleFrames = 90;
 
  private:
-  enum Tile : uint8_t { kClear, kMixed, kOpaque };
+  enum Tile : uint8_t { kClear, kMixed, kOpaque, kUniform };
 
   std::vector<uint64_t> _last;  // last frame's running hashes
   uint64_t _lastSeed = 0;
   std::vector<uint32_t> _pixels;
   int _width = 0, _height = 0, _columns = 0, _rows = 0;
   std::vector<uint8_t> _tiles;
+  std::vector<uint32_t> _uniform;  // the one pixel value of each kUniform tile
   uint64_t _seed = 0, _key = 0;  // what the image holds: the hash after its last draw
   size_t _count = 0;             // how many draws it holds (0: none)
   int _idle = 0;

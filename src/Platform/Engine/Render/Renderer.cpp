@@ -143,6 +143,7 @@ void Renderer::Render() {
   if (cached && SameAsLastFrame(sdl, width, height)) {
     _overlay->Unused();
     _stats = _lastDrawn;
+    _stats.OverlayRebuilt = false;
     RunCaptures(sdl, width, height);
     window->Present(false);
     window->Copies()->EndFrame();
@@ -192,6 +193,7 @@ void Renderer::Render() {
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
   }
+  _hiding = overlay.FromLayer > 0 ? _overlay.get() : nullptr;
   auto cameras = _sorted;  // a hook may disable a camera
   for (Camera* c : cameras) {
     if (std::find(_sorted.begin(), _sorted.end(), c) == _sorted.end() || !c->IsActiveAndEnabled()) continue;
@@ -214,6 +216,7 @@ void Renderer::Render() {
     context.Flush();
     _stats.DrawCalls += context.DrawCalls();
   }
+  _hiding = nullptr;
   std::erase_if(_passes, [](const Pass& p) { return !p.Fn; });
   SDL_RenderSetClipRect(sdl, nullptr);
 
@@ -419,9 +422,14 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
   {
     RenderContext context(sdl, offscreen ? iw : width, static_cast<int>(outputHeight));
     WorldDrawContext draw(context, view, fog);
+    const bool hiding = _hiding && !offscreen;
     for (size_t i = flat; i < _visible.size(); ++i) {
       const Visible& v = _visible[i];
       if (v.R->_rendererIndex < 0) continue;  // disabled by an earlier draw
+      if (hiding && HiddenByOverlay(*v.R, view)) {
+        ++_stats.Hidden;
+        continue;
+      }
       try {
         v.R->Draw(draw);
       } catch (const std::exception& e) {
@@ -519,9 +527,36 @@ size_t Renderer::DrawFlattened(Camera& camera, const CameraView& view, const Fog
     layer->Count = stable;
   }
   SDL_RenderSetClipRect(sdl, nullptr);
-  SDL_RenderCopy(sdl, layer->Texture, nullptr, nullptr);
-  ++_stats.DrawCalls;
+  if (_hiding) {
+    _hiding->ForEachShown([&](int x, int y, int w, int h) {
+      const SDL_Rect r{x, y, w, h};
+      SDL_RenderCopy(sdl, layer->Texture, &r, &r);
+      ++_stats.DrawCalls;
+    });
+  } else {
+    SDL_RenderCopy(sdl, layer->Texture, nullptr, nullptr);
+    ++_stats.DrawCalls;
+  }
   return stable;
+}
+
+bool Renderer::HiddenByOverlay(WorldRenderer& r, const CameraView& view) const {
+  Bounds b;
+  if (!r.WorldBounds(b)) return false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (int i = 0; i < 8; ++i) {
+    const Core::Vector3 corner{i & 1 ? b.Max.x : b.Min.x, i & 2 ? b.Max.y : b.Min.y, i & 4 ? b.Max.z : b.Min.z};
+    float x = 0, y = 0, depth = 0;
+    if (!view.Project(corner, x, y, depth)) return false;
+    x0 = i ? std::min(x0, x) : x;
+    x1 = i ? std::max(x1, x) : x;
+    y0 = i ? std::min(y0, y) : y;
+    y1 = i ? std::max(y1, y) : y;
+  }
+  // A margin for rounding at the edges.
+  constexpr float kMargin = 4;
+  return _hiding->Hides(static_cast<int>(std::floor(x0 - kMargin)), static_cast<int>(std::floor(y0 - kMargin)),
+                        static_cast<int>(std::ceil(x1 + kMargin)), static_cast<int>(std::ceil(y1 + kMargin)));
 }
 
 void Renderer::RunCaptures(SDL_Renderer* sdl, int width, int height) {

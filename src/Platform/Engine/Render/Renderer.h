@@ -81,6 +81,7 @@ class Renderer {
     int DrawCalls = 0;
     int OverlayFromLayer = 0;     // leading overlay draws composed from the overlay layer
     bool OverlayRebuilt = false;  // that layer was drawn anew this frame
+    int Hidden = 0;               // world renderers not drawn: the layer hides them
   };
   const FrameStats& LastFrame() const { return _stats; }
 
@@ -156,6 +157,10 @@ class Renderer {
   size_t _passFlattenable = 0;
   uint64_t _passSeed = 0;
   std::unique_ptr<OverlayLayer> _overlay;
+  // Set while the cameras draw a frame that composes the overlay layer: what it hides of
+  // the world is not drawn.
+  const OverlayLayer* _hiding = nullptr;
+  bool HiddenByOverlay(WorldRenderer& r, const CameraView& view) const;
 };
 
 }  // namespace Engine

@@ -357,4 +357,24 @@ void ComposeOver(const uint32_t* layer, int layerPitch, uint32_t* target, int ta
   }
 }
 
+void ComposeOverUniform(uint32_t layer, uint32_t* target, int targetPitch, int width, int height) {
+  // The sums of a blended fill, with the layer's premultiplied channels as what is added.
+  const uint32_t na = 255u - (layer >> 24);
+  const uint32_t add[4] = {layer & 255, (layer >> 8) & 255, (layer >> 16) & 255, layer >> 24};
+  const bool avx2 = HasAvx2();
+#if defined(__SSE2__)
+  const __m128i vna = _mm_set1_epi16(static_cast<short>(na));
+  const __m128i vadd = _mm_set_epi16(short(add[3]), short(add[2]), short(add[1]), short(add[0]), short(add[3]),
+                                     short(add[2]), short(add[1]), short(add[0]));
+#endif
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = target + static_cast<ptrdiff_t>(y) * targetPitch;
+    int x = avx2 ? FillRow8(row, width, na, add) : 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= width; x += 4) Store(row + x, Filled4(Load(row + x), vna, vadd));
+#endif
+    for (; x < width; ++x) row[x] = ComposeOverPixel(layer, row[x]);
+  }
+}
+
 }  // namespace Engine::SoftwareBlend
