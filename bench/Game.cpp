@@ -23,6 +23,7 @@ void Counters(benchmark::State& state, int rebuilds) {
   state.counters["drawn"] = Engine::Renderer::Current().LastFrame().Drawn;
   state.counters["overlay_layered"] = Engine::Renderer::Current().LastFrame().OverlayFromLayer;
   state.counters["overlay_rebuilds"] = rebuilds;
+  state.counters["hidden"] = Engine::Renderer::Current().LastFrame().Hidden;
   state.counters["rss_peak_mb"] = App::Stats::PeakRssMegabytes();
 }
 

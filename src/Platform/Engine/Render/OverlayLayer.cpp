@@ -41,20 +41,19 @@ void OverlayLayer::Keep(const uint32_t* pixels, int pitch, int width, int height
   _height = height;
   _columns = (width + kTile - 1) / kTile;
   _rows = (height + kTile - 1) / kTile;
-  _pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&_pixels[static_cast<size_t>(y) * static_cast<size_t>(width)], pixels + static_cast<ptrdiff_t>(y) * pitch,
-                static_cast<size_t>(width) * sizeof(uint32_t));
-  _tiles.assign(static_cast<size_t>(_columns) * static_cast<size_t>(_rows), kClear);
-  _uniform.assign(_tiles.size(), 0);
+  const size_t tiles = static_cast<size_t>(_columns) * static_cast<size_t>(_rows);
+  _tiles.assign(tiles, kClear);
+  _uniform.assign(tiles, 0);
+  _offsets.assign(tiles, 0);
+  size_t kept = 0;
   for (int ty = 0; ty < _rows; ++ty)
     for (int tx = 0; tx < _columns; ++tx) {
       uint32_t any = 0, all = 0xffffffffu;
       bool same = true;
       const int x0 = tx * kTile, x1 = std::min(width, x0 + kTile);
-      const uint32_t first = _pixels[static_cast<size_t>(ty * kTile) * static_cast<size_t>(width) + static_cast<size_t>(x0)];
+      const uint32_t first = pixels[static_cast<ptrdiff_t>(ty * kTile) * pitch + x0];
       for (int y = ty * kTile; y < std::min(height, (ty + 1) * kTile); ++y) {
-        const uint32_t* row = &_pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
         for (int x = x0; x < x1; ++x) {
           any |= row[x];
           all &= row[x];
@@ -62,9 +61,23 @@ void OverlayLayer::Keep(const uint32_t* pixels, int pitch, int width, int height
         }
       }
       const size_t i = static_cast<size_t>(ty * _columns + tx);
-      _tiles[i] = any == 0 ? kClear : (all >> 24) == 255 ? kOpaque : same ? kUniform : kMixed;
+      _tiles[i] = any == 0 ? kClear : same ? kUniform : (all >> 24) == 255 ? kOpaque : kMixed;
       _uniform[i] = first;
+      if (_tiles[i] == kOpaque || _tiles[i] == kMixed) _offsets[i] = static_cast<uint32_t>(kTilePixels * kept++);
     }
+  // Sized exactly, the old image freed first: no second one held at once.
+  if (_pixels.size() != kTilePixels * kept) {
+    std::vector<uint32_t>().swap(_pixels);
+    _pixels.resize(kTilePixels * kept);
+  }
+  for (size_t i = 0; i < tiles; ++i) {
+    if (_tiles[i] != kOpaque && _tiles[i] != kMixed) continue;
+    const int x0 = static_cast<int>(i % static_cast<size_t>(_columns)) * kTile, y0 = static_cast<int>(i / static_cast<size_t>(_columns)) * kTile;
+    const int w = std::min(width - x0, kTile), h = std::min(height - y0, kTile);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&_pixels[_offsets[i] + static_cast<size_t>(y) * kTile], pixels + static_cast<ptrdiff_t>(y0 + y) * pitch + x0,
+                  static_cast<size_t>(w) * sizeof(uint32_t));
+  }
   _seed = _lastSeed;
   _count = plan.FromLayer;
   _key = _last[_count - 1];
@@ -75,25 +88,29 @@ void OverlayLayer::ComposeOnto(uint32_t* pixels, int pitch) const {
   if (_count == 0) return;
   for (int ty = 0; ty < _rows; ++ty) {
     const int y0 = ty * kTile, h = std::min(_height - y0, kTile);
-    const uint8_t* tiles = &_tiles[static_cast<size_t>(ty * _columns)];
+    const size_t base = static_cast<size_t>(ty * _columns);
     for (int tx = 0; tx < _columns;) {
-      // Neighbouring tiles of one kind in one go.
-      int end = tx + 1;
-      const uint32_t* values = &_uniform[static_cast<size_t>(ty * _columns)];
-      while (end < _columns && tiles[end] == tiles[tx] && (tiles[tx] != kUniform || values[end] == values[tx])) ++end;
-      const int x0 = tx * kTile, w = std::min(_width, end * kTile) - x0;
-      const uint32_t* from = &_pixels[static_cast<size_t>(y0) * static_cast<size_t>(_width) + static_cast<size_t>(x0)];
+      const size_t i = base + static_cast<size_t>(tx);
+      const int x0 = tx * kTile;
       uint32_t* to = pixels + static_cast<ptrdiff_t>(y0) * pitch + x0;
-      if (tiles[tx] == kOpaque) {
-        for (int y = 0; y < h; ++y)
-          std::memcpy(to + static_cast<ptrdiff_t>(y) * pitch, from + static_cast<ptrdiff_t>(y) * _width,
-                      static_cast<size_t>(w) * sizeof(uint32_t));
-      } else if (tiles[tx] == kMixed) {
-        SoftwareBlend::ComposeOver(from, _width, to, pitch, w, h);
-      } else if (tiles[tx] == kUniform) {
-        SoftwareBlend::ComposeOverUniform(values[tx], to, pitch, w, h);
+      if (_tiles[i] == kUniform) {
+        // Neighbouring tiles of the same value in one go.
+        int end = tx + 1;
+        while (end < _columns && _tiles[base + static_cast<size_t>(end)] == kUniform && _uniform[base + static_cast<size_t>(end)] == _uniform[i]) ++end;
+        SoftwareBlend::ComposeOverUniform(_uniform[i], to, pitch, std::min(_width, end * kTile) - x0, h);
+        tx = end;
+        continue;
       }
-      tx = end;
+      const int w = std::min(_width - x0, kTile);
+      const uint32_t* from = _pixels.data() + _offsets[i];
+      if (_tiles[i] == kOpaque) {
+        for (int y = 0; y < h; ++y)
+          std::memcpy(to + static_cast<ptrdiff_t>(y) * pitch, from + static_cast<ptrdiff_t>(y) * kTile,
+                      static_cast<size_t>(w) * sizeof(uint32_t));
+      } else if (_tiles[i] == kMixed) {
+        SoftwareBlend::ComposeOver(from, kTile, to, pitch, w, h);
+      }
+      ++tx;
     }
   }
 }
@@ -107,7 +124,7 @@ bool OverlayLayer::Hides(int x0, int y0, int x1, int y1) const {
   if (x1 <= x0 || y1 <= y0) return false;  // off the layer: left to culling
   for (int ty = y0 / kTile; ty <= (y1 - 1) / kTile; ++ty)
     for (int tx = x0 / kTile; tx <= (x1 - 1) / kTile; ++tx)
-      if (_tiles[static_cast<size_t>(ty * _columns + tx)] != kOpaque) return false;
+      if (!Opaque(static_cast<size_t>(ty * _columns + tx))) return false;
   return true;
 }
 

@@ -37,7 +37,7 @@ class OverlayLayer {
     for (int ty = 0; ty < _rows; ++ty)
       for (int tx = 0; tx < _columns;) {
         int end = tx;
-        while (end < _columns && _tiles[static_cast<size_t>(ty * _columns + end)] != kOpaque) ++end;
+        while (end < _columns && !Opaque(static_cast<size_t>(ty * _columns + end))) ++end;
         if (end > tx) fn(tx * kTile, ty * kTile, std::min(_width, end * kTile) - tx * kTile, std::min(_height - ty * kTile, kTile));
         tx = end + 1;
       }
@@ -47,18 +47,26 @@ class OverlayLayer {
   size_t Bytes() const { return _pixels.capacity() * sizeof(uint32_t); }
 
   static constexpr int kTile = 32;
-  // Frames without use after which the 2 MB image is freed.
+  // Frames without use after which the image is freed.
   static constexpr int kIdleFrames = 90;
 
  private:
   enum Tile : uint8_t { kClear, kMixed, kOpaque, kUniform };
 
+  bool Opaque(size_t tile) const {
+    return _tiles[tile] == kOpaque || (_tiles[tile] == kUniform && (_uniform[tile] >> 24) == 255);
+  }
+
   std::vector<uint64_t> _last;  // last frame's running hashes
   uint64_t _lastSeed = 0;
+  // Only tiles with pixels of their own are kept, each kTile × kTile in a row (edge tiles
+  // padded): clear and one-value tiles (most of a dim) cost nothing.
   std::vector<uint32_t> _pixels;
+  std::vector<uint32_t> _offsets;  // of each kept tile's block in _pixels
   int _width = 0, _height = 0, _columns = 0, _rows = 0;
   std::vector<uint8_t> _tiles;
   std::vector<uint32_t> _uniform;  // the one pixel value of each kUniform tile
+  static constexpr size_t kTilePixels = size_t(kTile) * kTile;
   uint64_t _seed = 0, _key = 0;  // what the image holds: the hash after its last draw
   size_t _count = 0;             // how many draws it holds (0: none)
   int _idle = 0;
