@@ -128,6 +128,14 @@ void CopyCache::EndFrame() {
   }
 }
 
+void CopyCache::DropIdle(uint64_t frames) {
+  for (auto it = _entries.begin(); it != _entries.end();) {
+    auto next = std::next(it);
+    if (_frame - it->second.LastUsed > frames) Drop(it);
+    it = next;
+  }
+}
+
 void CopyCache::Trim(size_t incoming) {
   while (!_entries.empty() && _bytes + incoming > kBudgetBytes) {
     auto oldest = _entries.begin();

@@ -175,6 +175,8 @@ void Renderer::Render() {
     }
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderFlush(sdl);
+    // Room for the layer: copies of sizes an entrance went through are not drawn again.
+    window->Copies()->DropIdle(1);
     if (SDL_MUSTLOCK(overlayTarget)) SDL_LockSurface(overlayTarget);
     _overlay->Keep(static_cast<const uint32_t*>(overlayTarget->pixels), overlayTarget->pitch / 4, width, height,
                    overlay);
@@ -222,7 +224,13 @@ void Renderer::Render() {
 
   RunCaptures(sdl, width, height);
   window->Present();
-  if (CopyCache* copies = window->Copies()) copies->EndFrame();
+  if (CopyCache* copies = window->Copies()) {
+    // The copies only the layer's draws used are not drawn while it holds: let them go
+    // now rather than after the idle time, so the layer costs no memory beside them.
+    _sinceRebuild = overlay.Rebuild ? 0 : overlay.FromLayer > 0 ? _sinceRebuild + 1 : -1;
+    if (_sinceRebuild == 3) copies->DropIdle(2);
+    copies->EndFrame();
+  }
   _lastDrawn = _stats;
 
   if (_renderersDirty) {

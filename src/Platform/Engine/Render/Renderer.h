@@ -160,6 +160,7 @@ class Renderer {
   // Set while the cameras draw a frame that composes the overlay layer: what it hides of
   // the world is not drawn.
   const OverlayLayer* _hiding = nullptr;
+  int _sinceRebuild = 0;  // frames composed from the overlay layer since it was drawn
   bool HiddenByOverlay(WorldRenderer& r, const CameraView& view) const;
 };
 
