@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -33,7 +34,20 @@ Stats::Stats() {
   Framework::GameEvent::AddEventListener<int32_t, GameLogic::SceneObjectRef>(
       GameLogic::IBuildTowerLogic_Event::DropSuccess,
       Core::Delegate<void(int32_t, GameLogic::SceneObjectRef)>::Bind<&Stats::OnRoomPlaced>(this));
+  if (const char* trace = std::getenv("TOWERSTACK_FRAME_TRACE"); trace && *trace) {
+    _trace.reset(std::fopen(trace, "w"));
+    if (!_trace) Core::Log::Error("Cannot write the frame trace to {}", trace);
+  }
 }
+
+namespace {
+std::string SectionsText(const Engine::FrameProfile& p) {
+  std::string out;
+  for (int i = 0; i < Engine::FrameProfile::Count; ++i)
+    out += fmt::format(" {}={:.2f}", Engine::FrameProfile::SectionName(i), p.SectionMs[i]);
+  return out;
+}
+}  // namespace
 
 void Stats::OnRoomPlaced(int32_t roomsInRun, GameLogic::SceneObjectRef) {
   ++_roomsTotal;
@@ -68,10 +82,16 @@ void Stats::OnFrameStart() {
     float ms = static_cast<float>((now - _frameStart) * 1000.0);
     _frameMs.push_back(ms);
     if (_inRun) _runFrameMs.push_back(ms);
+    const Engine::FrameProfile& profile = Engine::Application::Current().LastFrameProfile();
     if (ms > _slowestMs) {
       _slowestMs = ms;
       _slowestFrame = Engine::Time::FrameCount() - 1;
+      _slowestProfile = profile;
     }
+    if (_trace && ms > kTraceMs)
+      std::fprintf(_trace.get(), "frame %llu wall=%.2f cpu=%.2f run=%d%s\n",
+                   static_cast<unsigned long long>(profile.Frame), ms, profile.CpuMs, _inRun ? 1 : 0,
+                   SectionsText(profile).c_str());
   }
   _frameStart = now;
   // The frame starting now counts as the run's when a run is under way (not paused).
@@ -114,6 +134,11 @@ std::string Stats::ToJson() const {
   j["run_frame_ms_p99"] = Percentile(_runFrameMs, 0.99);
   j["slowest_frame_ms"] = _slowestMs;
   j["slowest_frame"] = _slowestFrame;
+  j["slowest_frame_cpu_ms"] = _slowestProfile.CpuMs;
+  nlohmann::json sections = nlohmann::json::object();
+  for (int i = 0; i < Engine::FrameProfile::Count; ++i)
+    sections[Engine::FrameProfile::SectionName(i)] = _slowestProfile.SectionMs[i];
+  j["slowest_frame_sections_ms"] = sections;
   j["rss_peak_mb"] = PeakRssMegabytes();
   j["launch_to_first_frame_ms"] = _firstFrameMs;
   // Where "launch" is on the monotonic clock (static initialisation, after the dynamic

@@ -1,3 +1,4 @@
+#include "Platform/Engine/Application.h"
 #include "Platform/Engine/ComponentRegistry.h"
 #include "Platform/Engine/FieldReader.h"
 #include "Platform/Engine/Prefab.h"
@@ -9,8 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <time.h>
 
 using namespace Engine;
 
@@ -273,4 +278,33 @@ TEST_F(WorldTest, SceneLoadKeepsPersistentObjectsAndReplacesTheRest) {
   ASSERT_TRUE(error);
   EXPECT_EQ(World().Find("/C"), nullptr);
   EXPECT_NE(World().Find("/Keeper"), nullptr);
+}
+
+// Where a frame's wall time went (the slowest frame in --stats, the frame trace): a wait in
+// a phase is that phase's, work shows as main-thread CPU, and the sections make up the frame.
+TEST(FrameProfileTest, SectionsMakeUpTheFrameAndNameWhereItsTimeWent) {
+  Testing::TestApp app;
+  auto& application = app.App();
+  application.AddHook(FramePhase::Render, [] { std::this_thread::sleep_for(std::chrono::milliseconds(6)); });
+  application.AddHook(FramePhase::LateUpdate, [] {
+    timespec start{}, now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    while ((now.tv_sec - start.tv_sec) * 1e3 + (now.tv_nsec - start.tv_nsec) / 1e6 < 3.0);
+  });
+  app.Step(3);
+  // Between two frames: the profile is of the frame before.
+  std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  app.Step();
+  const FrameProfile& p = application.LastFrameProfile();
+  EXPECT_EQ(p.Frame, 2u);
+  EXPECT_GE(p.SectionMs[FrameProfile::Render], 6.0);
+  EXPECT_GE(p.SectionMs[FrameProfile::Late], 3.0);
+  EXPECT_GE(p.SectionMs[FrameProfile::Pacing], 4.0);
+  EXPECT_GE(p.CpuMs, 3.0);
+  EXPECT_LT(p.CpuMs, p.WallMs - 9.0) << "waiting is not CPU time";
+  double sum = 0;
+  for (double ms : p.SectionMs) sum += ms;
+  EXPECT_NEAR(sum, p.WallMs, 1e-6);
+  EXPECT_STREQ(FrameProfile::SectionName(FrameProfile::Pacing), "pacing");
 }

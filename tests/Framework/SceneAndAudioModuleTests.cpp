@@ -206,6 +206,27 @@ TEST_F(AudioModuleTest, MissingClipsAreSilentAndAsyncPlaysWaitForTheirLoad) {
   EXPECT_TRUE(Voices(Engine::AudioChannel::Music).empty());
 }
 
+TEST_F(AudioModuleTest, PreloadedClipsAreDecodedFrameByFrameBeforeTheirFirstPlay) {
+  Audio().Preload({"sounds_hit", "sounds_nowhere", "music_building"});
+  EXPECT_EQ(Audio().PooledClipCount(), 0u) << "nothing is decoded in the frame that asks";
+  app.Step();
+  EXPECT_EQ(Audio().PooledClipCount(), 1u) << "one clip a frame";
+  {
+    Testing::LogCapture log;
+    app.Step(3);
+    EXPECT_TRUE(log.Contains("sounds_nowhere")) << "a missing clip is still named";
+  }
+  EXPECT_EQ(Audio().PooledClipCount(), 2u) << "the missing one is not kept";
+  // With every load failing from here on, the preloaded clips still play: they were decoded
+  // before, not at their first play.
+  Resources().SetPlayMode(PlayMode::Offline);
+  Audio().Play(AudioType::Sound, "sounds_hit");
+  Audio().Play(AudioType::Music, "music_building", true);
+  ASSERT_EQ(Voices(Engine::AudioChannel::Sound).size(), 1u);
+  EXPECT_EQ(Voices(Engine::AudioChannel::Sound)[0].Clip, "sounds_hit");
+  EXPECT_EQ(Voices(Engine::AudioChannel::Music).size(), 1u);
+}
+
 TEST_F(AudioModuleTest, AClipThatCannotBeHadIsReportedOnceUntilItPlaysAgain) {
   // A package that is not open (a broken one, while the boot shows its box): every load
   // fails, and a click sound is asked for on every tap.

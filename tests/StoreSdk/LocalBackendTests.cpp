@@ -7,6 +7,9 @@
 #include "Support/TestApp.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -158,6 +161,69 @@ TEST_F(LocalBackendTest, ADamagedStoreFileIsMovedAsideAndStartedAfreshByEachOfIt
     // The fresh file serves both users.
     for (const auto& other : kStoreFileUsers) EXPECT_NO_THROW(other.Open(file)) << other.Name;
   }
+}
+
+// The store keeps a write-ahead log: a damaged file with its log beside it still goes
+// aside, and the log is not replayed into the fresh one.
+TEST_F(LocalBackendTest, ADamagedStoreWithItsLogBesideItStartsAfresh) {
+  Testing::TempDir dir;
+  const std::string file = dir.File("store.db"), stash = dir.File("stale-wal");
+  {
+    LocalStore store(file);
+    store.FindOrCreateAccount(ConfigDefaults::ClientId, "bob", "");
+    // A second connection folds everything into the file, then holds the next commit in
+    // the log when the store closes.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.FindOrCreateAccount(ConfigDefaults::ClientId, "dave", "");
+    ASSERT_GT(std::filesystem::file_size(file + "-wal"), 0u) << "the store writes through a log";
+    std::filesystem::copy_file(file + "-wal", stash);
+    sqlite3_close(db);
+  }
+  {
+    // The first page (the schema) is damaged; the log holds later pages only.
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);
+    const std::string junk(3000, '\x5a');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  std::filesystem::remove(file + "-wal");
+  std::filesystem::copy_file(stash, file + "-wal");
+  Testing::LogCapture log;
+  std::unique_ptr<LocalStore> fresh;
+  ASSERT_NO_THROW(fresh = std::make_unique<LocalStore>(file));
+  EXPECT_TRUE(log.Contains("damaged database"));
+  EXPECT_FALSE(AsideFiles(dir.Path(), "store.db").empty());
+  EXPECT_NO_THROW(fresh->FindOrCreateAccount(ConfigDefaults::ClientId, "carol", ""));
+  EXPECT_TRUE(fresh->Top(ConfigDefaults::LeaderboardId, "public", 10).empty());
+}
+
+// A commit does not wait for the disk, but a game that dies right after it (no close, no
+// checkpoint) still keeps the score: only a power cut could take the last commits.
+TEST_F(LocalBackendTest, AScoreWrittenJustBeforeTheGameDiesIsKept) {
+  Testing::TempDir dir;
+  const std::string file = dir.File("store.db");
+  std::string unionId;
+  {
+    LocalStore store(file);
+    store.RegisterApp(ConfigDefaults::ClientId, "hash", 0, 0, ConfigDefaults::LeaderboardId);
+    unionId = store.FindOrCreateAccount(ConfigDefaults::ClientId, "bob", "").UnionId;
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* store = new LocalStore(file);  // never closed
+    store->SubmitBest(ConfigDefaults::LeaderboardId, "public", unionId, 42);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  LocalStore after(file);
+  auto entry = after.PlayerEntry(ConfigDefaults::LeaderboardId, "public", unionId);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->Score, 42);
 }
 
 TEST_F(LocalBackendTest, SignedInStateAndBestScoresSurviveARestartWithSecretsOnlyHashed) {

@@ -19,7 +19,8 @@ Async::Task<void> SwitchToMainUI(std::function<void()> callback) {
   GameModule::UI()->ShowUI(WindowType::Named(WindowNames::kMainMenu));
   Framework::AudioModule* audio = GameModule::Audio();
   audio->StopAll(true);
-  audio->Play(Framework::AudioType::Music, "music_menu_main", true, 0.8f, false, false);
+  // Read from its bundle at the next frame, not in the one that builds the menu.
+  audio->Play(Framework::AudioType::Music, "music_menu_main", true, 0.8f, true, false);
   Framework::GameEvent::Get<IRectWipeTransitionUI>()->WipeOut(nullptr);
 }
 }  // namespace

@@ -105,7 +105,9 @@ Async::Task<void> BuildTowerSystem::LoadRoomSteps(int32_t maxHomeLimit) {
   co_await Async::NextFrame();
 
   Audio().StopAll(true);
-  Audio().Play(Framework::AudioType::Music, "music_building", true, 0.6f);
+  // The track is read from its bundle at the next frame, not in this one, which builds the run.
+  Audio().Play(Framework::AudioType::Music, "music_building", true, 0.6f, true);
+  Audio().Preload({"sounds_collision", "sounds_combo", "sounds_destroy", "sounds_win"});
 
   _homeGroup = SceneObjectRef(&Engine::SceneObject::Create("HomeGroup"));
   _homeGroup->GetTransform().SetPosition(Core::Vector3::Zero());

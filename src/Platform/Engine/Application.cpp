@@ -11,7 +11,23 @@
 #include <thread>
 #include <utility>
 
+#include <time.h>
+
 namespace Engine {
+
+namespace {
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+}  // namespace
+
+const char* FrameProfile::SectionName(int section) {
+  static const char* const kNames[Count] = {"input",     "fixed_steps", "ui_pointer", "updates", "framework",
+                                            "tasks",     "late_update", "render",     "end",     "pacing"};
+  return section >= 0 && section < Count ? kNames[section] : "";
+}
 
 Application* Application::_current = nullptr;
 std::atomic<bool> Application::_signalStop{false};
@@ -70,9 +86,27 @@ void Application::FixedSteps() {
   if (steps == Time::kMaxFixedStepsPerFrame) _fixedAccumulator = std::min(_fixedAccumulator, (double)Time::kFixedStep);
 }
 
+void Application::Mark(FrameProfile::Section section) {
+  const double now = Time::RealtimeSinceStartup();
+  _profile.SectionMs[section] += (now - _markTime) * 1000.0;
+  _markTime = now;
+}
+
 bool Application::RunFrame() {
   if (_shutDown) return false;
   double now = Time::RealtimeSinceStartup();
+  const double cpu = ThreadCpuMs();
+  if (_markTime >= 0) {
+    // Whatever ran between two frames (the cap's wait, a test's own code) is pacing.
+    _profile.SectionMs[FrameProfile::Pacing] += (now - _markTime) * 1000.0;
+    _profile.WallMs = (now - _lastFrameStart) * 1000.0;
+    _profile.CpuMs = cpu - _cpuAtFrameStart;
+    _lastProfile = _profile;
+  }
+  _profile = FrameProfile{};
+  _profile.Frame = Time::FrameCount();
+  _cpuAtFrameStart = cpu;
+  _markTime = now;
   double realDelta;
   if (_options.DeltaSource) {
     realDelta = _options.DeltaSource();
@@ -85,18 +119,27 @@ bool Application::RunFrame() {
   _lastFrameStart = now;
 
   RunHooks(FramePhase::Input);
+  Mark(FrameProfile::Input);
   Time::Advance(realDelta);
   FixedSteps();
+  Mark(FrameProfile::FixedSteps);
   RunHooks(FramePhase::UIPointer);
+  Mark(FrameProfile::UIPointer);
   _world->RunStarts();
   _world->RunUpdates();
+  Mark(FrameProfile::Updates);
   RunHooks(FramePhase::Framework);
+  Mark(FrameProfile::Framework);
   RunHooks(FramePhase::Tasks);
+  Mark(FrameProfile::Tasks);
   _world->RunLateUpdates();
   RunHooks(FramePhase::LateUpdate);
+  Mark(FrameProfile::Late);
   RunHooks(FramePhase::Render);
+  Mark(FrameProfile::Render);
   _world->EndOfFrame();
   RunHooks(FramePhase::EndOfFrame);
+  Mark(FrameProfile::End);
 
   if (_signalStop) {
     Core::Log::Info("Stop requested by signal");
@@ -112,13 +155,28 @@ int Application::Run() {
   while (true) {
     double start = Time::RealtimeSinceStartup();
     if (!RunFrame()) break;
-    if (paced && !std::exchange(_nextFrameAtOnce, false)) {
-      double left = frameBudget - (Time::RealtimeSinceStartup() - start);
-      if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
-    }
+    if (paced) Pace(start, frameBudget);
   }
   Shutdown();
   return _exitCode;
+}
+
+void Application::Pace(double frameStart, double budget) {
+  if (std::exchange(_nextFrameAtOnce, false)) {
+    _nextDeadline = -1;
+    return;
+  }
+  // Frames start on a grid of the budget: a frame that woke late is followed by a shorter
+  // wait, so the rate holds. More than a frame behind, the grid starts again from here
+  // instead of catching up with a burst.
+  double deadline = _nextDeadline >= 0 ? _nextDeadline + budget : frameStart + budget;
+  double now = Time::RealtimeSinceStartup();
+  if (now > deadline + budget || deadline > now + budget) deadline = std::max(now, frameStart + budget);
+  _nextDeadline = deadline;
+  // A plain sleep: on a busy machine spinning or yielding through the last millisecond
+  // wakes later, not sooner (the scheduler makes a spinning thread wait its turn), and
+  // costs CPU in the menus.
+  if (deadline > now) std::this_thread::sleep_for(std::chrono::duration<double>(deadline - now));
 }
 
 void Application::Quit(int exitCode) {

@@ -36,6 +36,19 @@ namespace Engine {
 
 enum class FramePhase { Input, PhysicsStep, FixedUpdate, UIPointer, Framework, Tasks, LateUpdate, Render, EndOfFrame, Count };
 
+// Where the wall time of one frame went, from the start of one frame to the start of the
+// next: the phases of RunFrame, then the frame-rate cap's wait. CpuMs is the main
+// thread's CPU time over the same span, so work and waiting (or being descheduled) can be
+// told apart.
+struct FrameProfile {
+  enum Section { Input, FixedSteps, UIPointer, Updates, Framework, Tasks, Late, Render, End, Pacing, Count };
+  static const char* SectionName(int section);
+  uint64_t Frame = 0;
+  double WallMs = 0;
+  double CpuMs = 0;
+  double SectionMs[Count] = {};
+};
+
 struct ApplicationOptions {
   // Seconds per frame; 0 means real time.
   double FixedDeltaTime = 0;
@@ -109,6 +122,9 @@ class Application {
   // Set from a signal handler (SIGINT/SIGTERM): the loop ends cleanly at the next frame.
   static void RequestStopFromSignal();
 
+  // The frame that ended last, its wait included (valid from the second frame's start).
+  const FrameProfile& LastFrameProfile() const { return _lastProfile; }
+
   // Game time not yet spent on fixed steps; recorded and restored by run replays.
   double FixedAccumulator() const { return _fixedAccumulator; }
   void SetFixedAccumulator(double seconds) { _fixedAccumulator = seconds; }
@@ -116,6 +132,8 @@ class Application {
  private:
   void RunHooks(FramePhase phase);
   void FixedSteps();
+  void Mark(FrameProfile::Section section);
+  void Pace(double frameStart, double budget);
 
   struct ServiceSlot {
     std::shared_ptr<void> Holder;
@@ -135,6 +153,11 @@ class Application {
   std::map<std::type_index, size_t> _serviceIndex;
   double _fixedAccumulator = 0;
   double _lastFrameStart = -1;
+  FrameProfile _profile;
+  FrameProfile _lastProfile;
+  double _markTime = -1;
+  double _nextDeadline = -1;  // when the paced loop starts its next frame
+  double _cpuAtFrameStart = -1;
   bool _quitRequested = false;
   bool _nextFrameAtOnce = false;
   bool _shutDown = false;

@@ -3,6 +3,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/Audio/AudioClip.h"
 #include "Platform/Engine/Audio/AudioDevice.h"
+#include "Platform/Async/Scheduler.h"
 #include "Platform/Framework/ResourceModule.h"
 
 namespace Framework {
@@ -81,6 +82,21 @@ Async::Task<void> AudioModule::PlayAsync(AudioType type, std::string location, b
   }
   if (stops != _stopCount[static_cast<int>(type)]) co_return;
   PlayClip(type, std::move(clip), loop, volume);
+}
+
+void AudioModule::Preload(std::vector<std::string> locations) { PreloadOneByOne(std::move(locations)).Forget(); }
+
+Async::Task<void> AudioModule::PreloadOneByOne(std::vector<std::string> locations) {
+  std::weak_ptr<void> life = LifeToken();
+  for (const std::string& location : locations) {
+    co_await Async::NextFrame();
+    if (life.expired()) co_return;
+    try {
+      LoadClip(location, true);
+    } catch (const std::exception&) {
+      // Play reports it, once, when the clip is asked for.
+    }
+  }
 }
 
 void AudioModule::Stop(AudioType type, bool fadeout) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Engine {
 class AudioClip;
@@ -60,6 +61,11 @@ class AudioModule final : public Module {
   void Stop(AudioType type, bool fadeout);
   void StopAll(bool fadeout);
 
+  // Decodes the clips at `locations` ahead of their first play, one per frame from the
+  // next frame on, and keeps them in the pool: a sound first heard at the end of a run
+  // then costs no decode in that frame. Ones that cannot be had are left to Play to report.
+  void Preload(std::vector<std::string> locations);
+
   size_t PooledClipCount() const { return _pool.size(); }
   void ClearPool() { _pool.clear(); }
 
@@ -69,6 +75,7 @@ class AudioModule final : public Module {
   std::shared_ptr<Engine::AudioClip> LoadClip(const std::string& location, bool inPool);
   void PlayClip(AudioType type, std::shared_ptr<Engine::AudioClip> clip, bool loop, float volume);
   Async::Task<void> PlayAsync(AudioType type, std::string location, bool loop, float volume, bool inPool);
+  Async::Task<void> PreloadOneByOne(std::vector<std::string> locations);
   void ReportUnplayable(const std::string& location, const std::string& reason);
 
   std::map<std::string, std::shared_ptr<Engine::AudioClip>> _pool;

@@ -106,7 +106,12 @@ std::string RandomHex(size_t bytes) {
 LocalStore::LocalStore(std::string path) : _path(std::move(path)) {
   try {
     _db = Core::OpenDatabaseRecovering(_path, "Store data", [](sqlite3* db) {
-            int rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+            // A write-ahead log without a sync per commit: a score saved at the end of a run
+            // costs no fsync in that frame. The file stays whole at a crash or power cut; only
+            // the last commits since a checkpoint can be lost to a power cut, and a clean exit
+            // checkpoints them.
+            int rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL",
+                                  nullptr, nullptr, nullptr);
             return rc == SQLITE_OK ? sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) : rc;
           }).Db;
   } catch (const Core::DatabaseError& e) {
