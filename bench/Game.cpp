@@ -20,8 +20,12 @@ namespace {
 
 using Bench::GameFixture;
 
-void Counters(benchmark::State& state) {
+// `rebuilds`: frames measured that drew the overlay layer anew.
+void Counters(benchmark::State& state, int rebuilds) {
   state.counters["drawn"] = Engine::Renderer::Current().LastFrame().Drawn;
+  state.counters["overlay_layered"] = Engine::Renderer::Current().LastFrame().OverlayFromLayer;
+  state.counters["overlay_rebuilds"] = rebuilds;
+  state.counters["hidden"] = Engine::Renderer::Current().LastFrame().Hidden;
   state.counters["rss_peak_mb"] = App::Stats::PeakRssMegabytes();
 }
 
@@ -52,14 +56,18 @@ void BM_RunFrameWithTower(benchmark::State& state) {
   const auto startHook = app.AddHook(Engine::FramePhase::Input, [&] { frameStart = GameFixture::ThreadSeconds(); }, INT_MIN);
   const auto renderHook =
       app.AddHook(Engine::FramePhase::Render, [&] { updates += GameFixture::ThreadSeconds() - frameStart; }, INT_MIN);
-  for (auto _ : state) game.Frames(1);
+  int rebuilds = 0;
+  for (auto _ : state) {
+    game.Frames(1);
+    rebuilds += Engine::Renderer::Current().LastFrame().OverlayRebuilt;
+  }
   app.RemoveHook(startHook);
   app.RemoveHook(renderHook);
   state.counters["update_us"] = updates * 1e6 / static_cast<double>(state.iterations());
   state.counters["rooms"] = rooms;
   state.counters["stars"] = static_cast<double>(state.range(1));
   state.counters["hud"] = GameLogic::UIModule::Instance().GetWindow(GameFixture::kHud) ? 1 : 0;
-  Counters(state);
+  Counters(state, rebuilds);
 }
 // (rooms, stars forced on): the game as it is, then the same sky at every height.
 BENCHMARK(BM_RunFrameWithTower)
@@ -116,6 +124,7 @@ void BM_ScreenFrame(benchmark::State& state) {
   auto* wipeUI = static_cast<GameLogic::RectWipeTransitionUI*>(
       GameLogic::UIModule::Instance().GetWindow(GameLogic::WindowType::Of<GameLogic::RectWipeTransitionUI>().QualifiedName));
   bool closing = false;
+  int rebuilds = 0;
   for (auto _ : state) {
     if (wipe && wipeUI && (wipeUI->Progress() <= 0.0f || wipeUI->Progress() >= 1.0f)) {
       closing = !closing;
@@ -126,9 +135,10 @@ void BM_ScreenFrame(benchmark::State& state) {
         w->WipeOut(nullptr);
     }
     game.Frames(1);
+    rebuilds += Engine::Renderer::Current().LastFrame().OverlayRebuilt;
   }
   state.SetLabel(kScreenNames[screen]);
-  Counters(state);
+  Counters(state, rebuilds);
 }
 BENCHMARK(BM_ScreenFrame)
     ->Arg(kMenu)

@@ -12,6 +12,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -533,6 +534,59 @@ TEST_F(RenderTest, OverlayPassesRunInOrderWithClippingAndYUp) {
   EXPECT_EQ(image.AtScreen(150, 50), kGreen);
   renderer.RemovePass(late);
   EXPECT_EQ(Capture().AtScreen(50, 50), kGreen);
+}
+
+TEST_F(RenderTest, OverlayDrawsThatStayComeFromOneLayerOverAMovingWorld) {
+  // A dialog (dim, tinted picture, opaque panel) above a moving world, and a bar that
+  // moves every frame after it (a wipe): the dialog is drawn into the layer once and
+  // composed; the bar is drawn as it comes; what the panel hides of the world is not
+  // drawn. The layer holds no draw from one with a blend mode it cannot hold on.
+  MakeCamera();
+  SpriteRenderer& world = MakeSprite("green", {0, 0, 0}, 2.0f);
+  MakeSprite("white", {0, 3, 0});  // under the panel
+  auto red = app.World().GetAssets().Load<Texture>("red");
+  Renderer& renderer = Renderer::Current();
+  int frame = 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  renderer.AddPass(0, [&](RenderContext& ctx) {
+    if (SDL_Texture* t = red->GpuTexture(ctx.Device())) SDL_SetTextureBlendMode(t, mode);
+    ctx.FillRect({0, 0, 200, 200}, Core::Color(0, 0, 0, 0.5f));
+    ctx.DrawTexture(*red, {20, 20, 100, 60}, Core::Color(1, 1, 1, 0.6f));
+    ctx.FillRect({0, 128, 200, 72}, Core::Color(0, 0, 1));
+  });
+  renderer.AddPass(1, [&](RenderContext& ctx) { ctx.FillRect({float(frame % 150), 0, 30, 200}, Core::Color(1, 1, 1, 0.3f)); });
+  const struct {
+    SDL_BlendMode Mode;
+    int Layered;  // draws from the layer while the bar moves
+  } cases[] = {{SDL_BLENDMODE_BLEND, 3}, {SDL_BLENDMODE_ADD, 3}, {SDL_BLENDMODE_MOD, 1}};
+  for (const auto& c : cases) {
+    mode = c.Mode;
+    SCOPED_TRACE(int(c.Mode));
+    int rebuilt = 0;
+    for (int i = 0; i < 12; ++i) {
+      ++frame;
+      world.GetTransform().SetPosition({0.05f * float(frame % 40), 0, 0});
+      app.Step();
+      rebuilt += renderer.LastFrame().OverlayRebuilt;
+    }
+    EXPECT_EQ(renderer.LastFrame().OverlayFromLayer, c.Layered);
+    EXPECT_EQ(rebuilt, 1) << "the moving bar stays out of the layer";
+    EXPECT_EQ(renderer.LastFrame().Hidden, c.Mode == SDL_BLENDMODE_MOD ? 0 : 1);
+    world.GetTransform().SetPosition({-0.5f, 0, 0});  // the frame compared moves the world too
+    RenderImage cached = renderer.DrawNow();
+    if (c.Mode == SDL_BLENDMODE_MOD) continue;  // cached copies modulate unlike SDL's plain path
+    EXPECT_TRUE(Near(cached.AtScreen(100, 50), {153, 0, 0, 255}, 3)) << "the tinted picture over the dim";
+    renderer.SetCachedDrawing(false);
+    RenderImage plain = renderer.DrawNow();
+    renderer.SetCachedDrawing(true);
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        Pixel a = cached.At(x, y), b = plain.At(x, y);
+        worst = std::max({worst, std::abs(a.R - b.R), std::abs(a.G - b.G), std::abs(a.B - b.B)});
+      }
+    EXPECT_LE(worst, 2);
+  }
 }
 
 TEST_F(RenderTest, WindowEventsQuitAndFocusAndFullscreen) {

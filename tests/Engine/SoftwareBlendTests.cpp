@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,5 +107,68 @@ TEST(SoftwareBlendTest, CopiesAndFillsComeOutAsSdlDrawsThem) {
   ExpectSameAsSdl("eight lanes where there are");
   Engine::SoftwareBlend::AllowAvx2(false);
   ExpectSameAsSdl("four lanes");
+  Engine::SoftwareBlend::AllowAvx2(true);
+}
+
+namespace {
+
+// The draws of an overlay: a dim, a plain copy, a tinted one, an opaque fill.
+void DrawOverlay(std::vector<uint32_t>& target, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  namespace SB = Engine::SoftwareBlend;
+  SB::BlendFill(target.data(), kW, kW, kH, {10, 20, 30, 128});
+  SB::BlendCopy(a.data(), kW, target.data(), kW, kW, kH, {255, 255, 255, 255});
+  SB::BlendCopy(b.data(), kW, target.data(), kW, kW, kH, {200, 120, 17, 144});
+  SB::Fill(target.data() + 3 * kW + 5, kW, 9, 4, 0xff336699u);
+}
+
+void ExpectLayerComposesLikeItsDraws(const std::string& lanes) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 4; ++round) {
+    std::vector<uint32_t> world = Random(rng);
+    for (auto& p : world) p |= 0xff000000u;  // the window's pixels
+    const std::vector<uint32_t> a = Random(rng), b = Random(rng);
+    std::vector<uint32_t> direct = world, layer(world.size(), 0u), composed = world;
+    DrawOverlay(direct, a, b);
+    DrawOverlay(layer, a, b);
+    Engine::SoftwareBlend::ComposeOver(layer.data(), kW, composed.data(), kW, kW, kH);
+    double sum = 0;
+    int worst = 0;
+    for (size_t i = 0; i < world.size(); ++i)
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int d = std::abs(int((direct[i] >> shift) & 255) - int((composed[i] >> shift) & 255));
+        sum += d;
+        worst = std::max(worst, d);
+      }
+    // Only the rounding of the steps differs (SDL's plain copies divide by 256).
+    EXPECT_LE(worst, 3) << lanes;
+    EXPECT_LE(sum / double(world.size() * 3), 1.0) << lanes;
+
+    // Every lane count gives the scalar reference's pixels, saturated where a layer pixel
+    // holds more colour than alpha (added light).
+    std::vector<uint32_t> kernels = world, reference = world;
+    const std::vector<uint32_t> any = Random(rng);
+    Engine::SoftwareBlend::ComposeOver(any.data(), kW, kernels.data(), kW, kW, kH);
+    for (size_t i = 0; i < world.size(); ++i) reference[i] = Engine::SoftwareBlend::ComposeOverPixel(any[i], world[i]);
+    EXPECT_EQ(kernels, reference) << lanes;
+    // A layer of one value (a dim, added light) without reading it.
+    for (uint32_t value : {0x80081018u, 0x20ffffffu, 0xfe010203u}) {
+      std::vector<uint32_t> uniform = world, rows = world;
+      const std::vector<uint32_t> same(world.size(), value);
+      Engine::SoftwareBlend::ComposeOverUniform(value, uniform.data(), kW, kW, kH);
+      Engine::SoftwareBlend::ComposeOver(same.data(), kW, rows.data(), kW, kW, kH);
+      EXPECT_EQ(uniform, rows) << lanes << ", " << std::hex << value;
+    }
+  }
+  // p = L + p * (255 - La) / 255 (0x40 + 0xc8 * 127 / 255 = 0xa3); added light saturates.
+  EXPECT_EQ(Engine::SoftwareBlend::ComposeOverPixel(0x80402010u, 0xffc8c8c8u), 0xffa38373u);
+  EXPECT_EQ(Engine::SoftwareBlend::ComposeOverPixel(0x00ffffffu, 0xff808080u), 0xffffffffu);
+}
+
+}  // namespace
+
+TEST(SoftwareBlendTest, APremultipliedLayerComposesLikeItsDrawsOneByOne) {
+  ExpectLayerComposesLikeItsDraws("eight lanes where there are");
+  Engine::SoftwareBlend::AllowAvx2(false);
+  ExpectLayerComposesLikeItsDraws("four lanes");
   Engine::SoftwareBlend::AllowAvx2(true);
 }

@@ -150,9 +150,11 @@ TEST_F(TextTest, ShrinkToFitKeepsALongLineInsideItsRect) {
   EXPECT_EQ(outside(shrunk), 0);
   EXPECT_GT(Lit(shrunk, 10, 80, right, 120), 100);
   RenderImage fitting = draw("Space", fit), plain = draw("Space", style);
+  // The second frame draws what the first did, so it may come from the overlay layer:
+  // edge rounding only, where a smaller line would move whole glyphs.
   int differing = 0;
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) differing += !(fitting.AtScreen(x, y) == plain.AtScreen(x, y));
+    for (int x = 0; x < kWidth; ++x) differing += !Testing::Near(fitting.AtScreen(x, y), plain.AtScreen(x, y), 2);
   EXPECT_EQ(differing, 0) << "a line that fits is drawn as it was";
 }
 

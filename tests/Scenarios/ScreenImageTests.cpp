@@ -1,6 +1,7 @@
 // The screens a player sees, drawn by the software renderer with its cached copies and
-// flattened layers, against the plain path that hands every quad to SDL as it is. They
-// may differ by edge rounding, never by a missing, moved or recoloured picture.
+// flattened layers (the world's and the overlay's), against the plain path that hands
+// every quad to SDL as it is. They may differ by edge rounding, never by a missing, moved
+// or recoloured picture.
 #include "GameLogic/Gameplay/BuildTowerSystem.h"
 #include "Platform/Engine/Render/Renderer.h"
 #include "Scenarios/GameSession.h"
@@ -38,10 +39,16 @@ Difference Compare(const Engine::RenderImage& a, const Engine::RenderImage& b) {
   return d;
 }
 
-void ExpectSameAsPlain(const std::string& screen) {
+// `overlayLayer`: the screen's dialog stays while the world moves, so its unchanged draws
+// must come from the overlay layer composed over the world.
+void ExpectSameAsPlain(const std::string& screen, bool overlayLayer = false) {
   auto& renderer = Engine::Renderer::Current();
   Engine::RenderImage first = renderer.DrawNow();  // makes the cached copies
+  renderer.SetCachedDrawing(true);                 // drawn in full, not repeated
   Engine::RenderImage cached = renderer.DrawNow();  // draws from them
+  if (overlayLayer) {
+    EXPECT_GT(renderer.LastFrame().OverlayFromLayer, 0) << screen;
+  }
   renderer.SetCachedDrawing(false);
   Engine::RenderImage plain = renderer.DrawNow();
   renderer.SetCachedDrawing(true);
@@ -73,7 +80,7 @@ TEST(ScreenImageTest, MainScreensLookTheSameOnTheCachedAndThePlainPath) {
   ASSERT_TRUE(game.Tap(menu, "Panel/m_btnStartOnec"));
   ASSERT_TRUE(game.WaitForWindow(tips));
   game.StepSeconds(1.0);
-  ExpectSameAsPlain("tips");
+  ExpectSameAsPlain("tips", /*overlayLayer=*/true);
   ASSERT_TRUE(game.Tap(tips, "m_btnTouch"));
   auto& run = GameLogic::BuildTowerSystem::Instance();
   for (int i = 0; i < 6; ++i) {
@@ -83,11 +90,11 @@ TEST(ScreenImageTest, MainScreensLookTheSameOnTheCachedAndThePlainPath) {
   }
   ASSERT_TRUE(game.App().StepUntil([&] { return run.Steps == GameLogic::ESteps::WaitDrop; }, 600));
   game.StepSeconds(0.7);
-  ExpectSameAsPlain("run");
+  ExpectSameAsPlain("run", /*overlayLayer=*/true);  // the HUD
   ASSERT_TRUE(game.Tap(hud, "m_btnPause"));
   ASSERT_TRUE(game.WaitForWindow(pause));
   game.StepSeconds(0.5);
-  ExpectSameAsPlain("pause");
+  ExpectSameAsPlain("pause", /*overlayLayer=*/true);
   ASSERT_TRUE(game.Tap(pause, "Panel/m_btnContinue"));
   // Three misses end the run.
   for (int i = 0; i < 3 && !game.Shown(finish); ++i) {
@@ -98,5 +105,5 @@ TEST(ScreenImageTest, MainScreensLookTheSameOnTheCachedAndThePlainPath) {
   }
   ASSERT_TRUE(game.WaitForWindow(finish, 20));
   game.StepSeconds(1.0);
-  ExpectSameAsPlain("finish");
+  ExpectSameAsPlain("finish", /*overlayLayer=*/true);
 }

@@ -187,6 +187,17 @@ void CopyCache::EndFrame() {
     if (_frame - _spares[i].LastUsed > kSpareFrames) DestroySpare(i);
 }
 
+void CopyCache::DropIdle(uint64_t frames) {
+  for (auto it = _entries.begin(); it != _entries.end();) {
+    auto next = std::next(it);
+    if (_frame - it->second.LastUsed > frames) Drop(it);
+    it = next;
+  }
+  // Memory let go of, not kept as spares.
+  for (size_t i = _spares.size(); i-- > 0;)
+    if (_frame - _spares[i].LastUsed > frames) DestroySpare(i);
+}
+
 void CopyCache::Trim(const Key& key, int width, int height, bool upright) {
   const size_t incoming = size_t(width) * size_t(height) * 4;
   auto fits = [&](const Entry& e) {

@@ -94,6 +94,8 @@ class CopyCache {
 
   // Call once per frame: drops idle entries.
   void EndFrame();
+  // Drops the copies no draw used in the last `frames` frames (what a layer now holds).
+  void DropIdle(uint64_t frames);
   void Clear();
   size_t Bytes() const { return _bytes; }  // copies and spares
   size_t Count() const { return _entries.size(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Engine/Render/CopyCache.h"
 #include "Platform/Engine/Render/Renderer.h"
@@ -34,10 +35,24 @@ RenderContext::~RenderContext() {
 }
 
 void RenderContext::HashBytes(const void* data, size_t size) {
-  // FNV-1a, 64 bits.
+  // Eight bytes a step: every frame's passes are hashed, draw by draw. Only a change of
+  // what is drawn has to show, nobody picks the bytes against it.
   const auto* p = static_cast<const unsigned char*>(data);
-  if (_hash == 0) _hash = 1469598103934665603ull;
-  for (size_t i = 0; i < size; ++i) _hash = (_hash ^ p[i]) * 1099511628211ull;
+  uint64_t h = _hash == 0 ? 1469598103934665603ull : _hash;
+  auto step = [&h](uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+  };
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    step(w);
+  }
+  uint64_t tail = size;
+  for (; i < size; ++i) tail = tail << 8 | p[i];
+  step(tail);
+  _hash = h;
 }
 
 SDL_Renderer* RenderContext::Sdl() {
@@ -507,8 +522,20 @@ void RenderContext::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int
     HashBytes(&texture, sizeof texture);
     HashBytes(vertices, sizeof(SDL_Vertex) * static_cast<size_t>(vertexCount));
     HashBytes(indices, sizeof(int) * static_cast<size_t>(indexCount));
+    if (texture) {
+      SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+      SDL_GetTextureBlendMode(texture, &mode);
+      HashBytes(&mode, sizeof mode);
+      // Blending onto a transparent layer then over the world equals blending onto the
+      // world only for these (add keeps the layer's alpha and adds its colour).
+      if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD)
+        _flattenable = std::min(_flattenable, _drawHashes.size());
+    }
+    _drawHashes.push_back(_hash);
     return;
   }
+  const size_t draw = _draws++;
+  if (draw < _skip || draw >= _stop) return;
   if (_software && vertexCount == 4 && indexCount == 6 && IsSplitQuad(vertices, indices) &&
       (TryCopy(texture, vertices) ||
        (_copies && _turnedCopies && TryCopyTurned(texture, vertices))))

@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -75,6 +76,16 @@ class RenderContext {
   void BeginHashing() { _hashing = true; }
   uint64_t Hash() const { return _hash; }
   bool Hashable() const { return !_unhashable; }
+  // While hashing: the running hash after each draw (each Submit; clip changes count
+  // towards the next one), and how many leading draws a premultiplied layer can hold (a
+  // draw with a blend mode other than none, blend or add ends them).
+  std::vector<uint64_t>& DrawHashes() { return _drawHashes; }
+  size_t Flattenable() const { return _unhashable ? 0 : _flattenable; }
+
+  // Drawing only part of the passes: the first `skip` draws are left out (they come from a
+  // layer) and none from `stop` on (the layer's own run). Clips are kept throughout.
+  void SkipDraws(size_t skip) { _skip = skip; }
+  void StopAt(size_t stop) { _stop = stop; }
 
   // Batches sent so far through this context.
   int DrawCalls() const { return _drawCalls; }
@@ -119,6 +130,9 @@ class RenderContext {
   bool _turnedCopies = false;    // inside SubmitPictureQuad
   bool _hashing = false, _unhashable = false;
   uint64_t _hash = 0;
+  std::vector<uint64_t> _drawHashes;
+  size_t _flattenable = SIZE_MAX;
+  size_t _draws = 0, _skip = 0, _stop = SIZE_MAX;
   void HashBytes(const void* data, size_t size);
 };
 

@@ -5,7 +5,9 @@
 #include "Platform/Engine/Application.h"
 #include "Platform/Engine/Render/Camera.h"
 #include "Platform/Engine/Render/CopyCache.h"
+#include "Platform/Engine/Render/OverlayLayer.h"
 #include "Platform/Engine/Render/RenderContext.h"
+#include "Platform/Engine/Render/SoftwareBlend.h"
 #include "Platform/Engine/Render/Texture.h"
 #include "Platform/Engine/Render/Window.h"
 #include "Platform/Engine/Render/WorldRenderer.h"
@@ -27,7 +29,7 @@ void MixFloats(uint64_t& h, std::initializer_list<float> values) {
 }
 }  // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer() : _overlay(std::make_unique<OverlayLayer>()) {
   _hook = Application::Current().AddHook(FramePhase::Render, [this] { Render(); });
 }
 
@@ -35,6 +37,12 @@ Renderer::~Renderer() {
   if (auto* app = Application::TryCurrent()) app->RemoveHook(_hook);
   for (WorldRenderer* r : _renderers)
     if (r) r->_rendererIndex = -1;
+}
+
+void Renderer::SetCachedDrawing(bool on) {
+  _cachedDrawing = on;
+  _frameKey = 0;
+  if (!on) _overlay->Forget();
 }
 
 Renderer& Renderer::Current() { return Application::Current().Service<Renderer>(); }
@@ -131,14 +139,50 @@ void Renderer::Render() {
   SortCameras();
   // Nothing to draw that was not drawn last frame: the target still holds that image.
   Window* window = current;
-  if (window->Copies() && _cachedDrawing && SameAsLastFrame(sdl, width, height)) {
+  const bool cached = window->Copies() && _cachedDrawing;
+  if (cached && SameAsLastFrame(sdl, width, height)) {
+    _overlay->Unused();
     _stats = _lastDrawn;
+    _stats.OverlayRebuilt = false;
     RunCaptures(sdl, width, height);
     window->Present(false);
     window->Copies()->EndFrame();
     return;
   }
   _stats = {};
+  std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
+  // The leading overlay draws that stay as they were come from one layer over the world.
+  SDL_Surface* overlayTarget = cached ? OverlayTarget(sdl, width, height) : nullptr;
+  OverlayLayer::Plan overlay;
+  if (overlayTarget) {
+    overlay = _overlay->Decide(_passSeed, _passHashes, _passFlattenable);
+  } else if (cached) {
+    _overlay->Forget();
+  }
+  if (overlay.Rebuild) {
+    // Drawn before the world, onto the cleared window pixels: the direct paths blend there
+    // as they would onto the world, and whatever draws the world covers them next.
+    SDL_RenderFlush(sdl);
+    if (SDL_MUSTLOCK(overlayTarget)) SDL_LockSurface(overlayTarget);
+    SoftwareBlend::Fill(static_cast<uint32_t*>(overlayTarget->pixels), overlayTarget->pitch / 4, width, height, 0);
+    if (SDL_MUSTLOCK(overlayTarget)) SDL_UnlockSurface(overlayTarget);
+    {
+      RenderContext context(sdl, width, height);
+      context.StopAt(overlay.FromLayer);
+      RunPasses(context, false);
+      context.Flush();
+      _stats.DrawCalls += context.DrawCalls();
+    }
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderFlush(sdl);
+    // Room for the layer: copies of sizes an entrance went through are not drawn again.
+    window->Copies()->DropIdle(1);
+    if (SDL_MUSTLOCK(overlayTarget)) SDL_LockSurface(overlayTarget);
+    _overlay->Keep(static_cast<const uint32_t*>(overlayTarget->pixels), overlayTarget->pitch / 4, width, height,
+                   overlay);
+    if (SDL_MUSTLOCK(overlayTarget)) SDL_UnlockSurface(overlayTarget);
+    _stats.OverlayRebuilt = true;
+  }
   const Camera* first = nullptr;
   for (Camera* c : _sorted)
     if (c->IsActiveAndEnabled()) {
@@ -151,6 +195,7 @@ void Renderer::Render() {
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
   }
+  _hiding = overlay.FromLayer > 0 ? _overlay.get() : nullptr;
   auto cameras = _sorted;  // a hook may disable a camera
   for (Camera* c : cameras) {
     if (std::find(_sorted.begin(), _sorted.end(), c) == _sorted.end() || !c->IsActiveAndEnabled()) continue;
@@ -158,28 +203,34 @@ void Renderer::Render() {
     ++_stats.Cameras;
   }
 
-  std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
   {
     RenderContext context(sdl, width, height);
-    size_t count = _passes.size();
-    for (size_t i = 0; i < count; ++i) {
-      auto fn = _passes[i].Fn;  // a pass may add passes
-      if (!fn) continue;
-      try {
-        fn(context);
-      } catch (const std::exception& e) {
-        Core::Log::Exception(e, "render pass");
-      }
+    if (overlay.FromLayer > 0) {
+      SDL_RenderFlush(sdl);  // the world lands first
+      if (SDL_MUSTLOCK(overlayTarget)) SDL_LockSurface(overlayTarget);
+      _overlay->ComposeOnto(static_cast<uint32_t*>(overlayTarget->pixels), overlayTarget->pitch / 4);
+      if (SDL_MUSTLOCK(overlayTarget)) SDL_UnlockSurface(overlayTarget);
+      context.SkipDraws(overlay.FromLayer);
+      _stats.OverlayFromLayer = static_cast<int>(overlay.FromLayer);
+      ++_stats.DrawCalls;
     }
+    RunPasses(context, true);
     context.Flush();
     _stats.DrawCalls += context.DrawCalls();
   }
+  _hiding = nullptr;
   std::erase_if(_passes, [](const Pass& p) { return !p.Fn; });
   SDL_RenderSetClipRect(sdl, nullptr);
 
   RunCaptures(sdl, width, height);
   window->Present();
-  if (CopyCache* copies = window->Copies()) copies->EndFrame();
+  if (CopyCache* copies = window->Copies()) {
+    // The copies only the layer's draws used are not drawn while it holds: let them go
+    // now rather than after the idle time, so the layer costs no memory beside them.
+    _sinceRebuild = overlay.Rebuild ? 0 : overlay.FromLayer > 0 ? _sinceRebuild + 1 : -1;
+    if (_sinceRebuild == 3) copies->DropIdle(2);
+    copies->EndFrame();
+  }
   _lastDrawn = _stats;
 
   if (_renderersDirty) {
@@ -194,6 +245,30 @@ void Renderer::Render() {
     _serials.resize(w);
     _renderersDirty = false;
   }
+}
+
+void Renderer::RunPasses(RenderContext& context, bool report) {
+  size_t count = _passes.size();
+  for (size_t i = 0; i < count; ++i) {
+    auto fn = _passes[i].Fn;  // a pass may add passes
+    if (!fn) continue;
+    try {
+      fn(context);
+    } catch (const std::exception& e) {
+      if (report) Core::Log::Exception(e, "render pass");
+    }
+  }
+}
+
+SDL_Surface* Renderer::OverlayTarget(SDL_Renderer* sdl, int width, int height) {
+  Window* window = Window::TryCurrent();
+  SDL_Surface* target = window && window->SdlRenderer() == sdl ? window->SoftwareTarget() : nullptr;
+  if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888 || target->w != width || target->h != height ||
+      SDL_GetRenderTarget(sdl))
+    return nullptr;
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(sdl, &viewport);
+  return viewport.x == 0 && viewport.y == 0 ? target : nullptr;
 }
 
 bool Renderer::SameAsLastFrame(SDL_Renderer* sdl, int width, int height) {
@@ -234,23 +309,28 @@ bool Renderer::SameAsLastFrame(SDL_Renderer* sdl, int width, int height) {
     }
   }
   _stats.Culled = culled;
-  if (still) {
-    std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
-    RenderContext context(sdl, width, height);
-    context.BeginHashing();
-    size_t count = _passes.size();
-    for (size_t i = 0; i < count && context.Hashable(); ++i) {
-      auto fn = _passes[i].Fn;
-      if (!fn) continue;
-      try {
-        fn(context);
-      } catch (const std::exception&) {
-        still = false;  // reported when the frame is drawn
-      }
+  // The passes are hashed whatever the world does: their leading draws may still be the
+  // same as last frame's (see OverlayLayer).
+  std::stable_sort(_passes.begin(), _passes.end(), [](const Pass& a, const Pass& b) { return a.Order < b.Order; });
+  RenderContext context(sdl, width, height);
+  context.BeginHashing();
+  bool threw = false;
+  size_t count = _passes.size();
+  for (size_t i = 0; i < count && context.Hashable(); ++i) {
+    auto fn = _passes[i].Fn;
+    if (!fn) continue;
+    try {
+      fn(context);
+    } catch (const std::exception&) {
+      threw = true;  // reported when the frame is drawn
     }
-    still = still && context.Hashable();
-    Mix(h, context.Hash());
   }
+  _passHashes.swap(context.DrawHashes());
+  _passFlattenable = threw ? 0 : context.Flattenable();
+  _passSeed = CopyCache::ContentGeneration();
+  Mix(_passSeed, uint64_t(width) << 32 | uint32_t(height));
+  still = still && !threw && context.Hashable();
+  Mix(h, context.Hash());
   const bool same = still && _frameKey != 0 && h == _frameKey;
   _frameKey = still ? h : 0;
   return same;
@@ -350,9 +430,14 @@ void Renderer::RenderCamera(Camera& camera, SDL_Renderer* sdl, int width, int he
   {
     RenderContext context(sdl, offscreen ? iw : width, static_cast<int>(outputHeight));
     WorldDrawContext draw(context, view, fog);
+    const bool hiding = _hiding && !offscreen;
     for (size_t i = flat; i < _visible.size(); ++i) {
       const Visible& v = _visible[i];
       if (v.R->_rendererIndex < 0) continue;  // disabled by an earlier draw
+      if (hiding && HiddenByOverlay(*v.R, view)) {
+        ++_stats.Hidden;
+        continue;
+      }
       try {
         v.R->Draw(draw);
       } catch (const std::exception& e) {
@@ -450,9 +535,36 @@ size_t Renderer::DrawFlattened(Camera& camera, const CameraView& view, const Fog
     layer->Count = stable;
   }
   SDL_RenderSetClipRect(sdl, nullptr);
-  SDL_RenderCopy(sdl, layer->Texture, nullptr, nullptr);
-  ++_stats.DrawCalls;
+  if (_hiding) {
+    _hiding->ForEachShown([&](int x, int y, int w, int h) {
+      const SDL_Rect r{x, y, w, h};
+      SDL_RenderCopy(sdl, layer->Texture, &r, &r);
+      ++_stats.DrawCalls;
+    });
+  } else {
+    SDL_RenderCopy(sdl, layer->Texture, nullptr, nullptr);
+    ++_stats.DrawCalls;
+  }
   return stable;
+}
+
+bool Renderer::HiddenByOverlay(WorldRenderer& r, const CameraView& view) const {
+  Bounds b;
+  if (!r.WorldBounds(b)) return false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (int i = 0; i < 8; ++i) {
+    const Core::Vector3 corner{i & 1 ? b.Max.x : b.Min.x, i & 2 ? b.Max.y : b.Min.y, i & 4 ? b.Max.z : b.Min.z};
+    float x = 0, y = 0, depth = 0;
+    if (!view.Project(corner, x, y, depth)) return false;
+    x0 = i ? std::min(x0, x) : x;
+    x1 = i ? std::max(x1, x) : x;
+    y0 = i ? std::min(y0, y) : y;
+    y1 = i ? std::max(y1, y) : y;
+  }
+  // A margin for rounding at the edges.
+  constexpr float kMargin = 4;
+  return _hiding->Hides(static_cast<int>(std::floor(x0 - kMargin)), static_cast<int>(std::floor(y0 - kMargin)),
+                        static_cast<int>(std::ceil(x1 + kMargin)), static_cast<int>(std::ceil(y1 + kMargin)));
 }
 
 void Renderer::RunCaptures(SDL_Renderer* sdl, int width, int height) {

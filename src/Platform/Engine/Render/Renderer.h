@@ -32,6 +32,7 @@ namespace Engine {
 
 class Camera;
 class CopyCache;
+class OverlayLayer;
 class RenderContext;
 struct CameraView;
 struct FogSettings;
@@ -65,10 +66,8 @@ class Renderer {
   RenderImage DrawNow();
   // On by default. Off, every draw goes to SDL as it is: no cached copies on the software
   // renderer, no flattened layers (the plain path the cached one is checked against).
-  void SetCachedDrawing(bool on) {
-    _cachedDrawing = on;
-    _frameKey = 0;
-  }
+  // Setting it (either way) also draws the next frame in full rather than repeating one.
+  void SetCachedDrawing(bool on);
   bool CachedDrawing() const { return _cachedDrawing; }
 
   // Enabled, active cameras in drawing order (as of the last frame, plus new ones).
@@ -80,6 +79,9 @@ class Renderer {
     int Culled = 0;  // world renderers on a drawn layer but outside the view
     int Quads = 0;
     int DrawCalls = 0;
+    int OverlayFromLayer = 0;     // leading overlay draws composed from the overlay layer
+    bool OverlayRebuilt = false;  // that layer was drawn anew this frame
+    int Hidden = 0;               // world renderers not drawn: the layer hides them
   };
   const FrameStats& LastFrame() const { return _stats; }
 
@@ -123,6 +125,10 @@ class Renderer {
   size_t DrawFlattened(Camera& camera, const CameraView& view, const FogSettings* fog, SDL_Color clear,
                        CopyCache& copies, SDL_Renderer* sdl, int width, int height);
   void SortCameras();
+  // Runs the overlay passes with `context`; `report` logs what a pass throws.
+  void RunPasses(RenderContext& context, bool report);
+  // The window's pixels when passes can be drawn and composed there directly.
+  static SDL_Surface* OverlayTarget(SDL_Renderer* sdl, int width, int height);
 
   uint32_t _hook = 0;
   std::vector<Camera*> _cameras;  // in the order they were enabled
@@ -145,6 +151,17 @@ class Renderer {
   FrameStats _lastDrawn;
   uint64_t _frameKey = 0;  // what the last frame drew (0: not known)
   bool _cachedDrawing = true;
+  // The passes as hashed this frame (SameAsLastFrame): running hashes per draw, how many
+  // may go into the overlay layer, and what all of them depend on.
+  std::vector<uint64_t> _passHashes;
+  size_t _passFlattenable = 0;
+  uint64_t _passSeed = 0;
+  std::unique_ptr<OverlayLayer> _overlay;
+  // Set while the cameras draw a frame that composes the overlay layer: what it hides of
+  // the world is not drawn.
+  const OverlayLayer* _hiding = nullptr;
+  int _sinceRebuild = 0;  // frames composed from the overlay layer since it was drawn
+  bool HiddenByOverlay(WorldRenderer& r, const CameraView& view) const;
 };
 
 }  // namespace Engine

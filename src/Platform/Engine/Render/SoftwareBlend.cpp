@@ -295,4 +295,94 @@ void BlendCopyRow(const uint32_t* source, uint32_t* target, int width, SDL_Color
   for (; x < width; ++x) target[x] = plain ? PixelAlpha(source[x], target[x]) : Modulated(source[x], target[x], mod);
 }
 
+uint32_t ComposeOverPixel(uint32_t l, uint32_t p) {
+  const uint32_t na = 255 - (l >> 24);
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t v = ((l >> shift) & 255) + Div255(((p >> shift) & 255) * na);
+    out |= std::min(v, 255u) << shift;
+  }
+  return out;
+}
+
+namespace {
+#if defined(__SSE2__)
+inline __m128i Over4(__m128i l, __m128i p) {
+  const __m128i zero = _mm_setzero_si128(), x255 = _mm_set1_epi16(255);
+  auto half = [&](__m128i lv, __m128i pv) {
+    return _mm_add_epi16(lv, Div255(_mm_mullo_epi16(pv, _mm_sub_epi16(x255, Alphas(lv)))));
+  };
+  return _mm_packus_epi16(half(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(p, zero)),
+                          half(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(p, zero)));
+}
+int OverRow4(const uint32_t* l, uint32_t* d, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const __m128i lv = Load(l + x);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(lv, _mm_setzero_si128())) == 0xffff) continue;
+    Store(d + x, AlphaIs(lv, 255) == 0xffff ? lv : Over4(lv, Load(d + x)));
+  }
+  return x;
+}
+#else
+int OverRow4(const uint32_t*, uint32_t*, int) { return 0; }
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+TS_AVX2 inline __m256i OverHalf8(__m256i lv, __m256i pv) {
+  return _mm256_add_epi16(lv, Div255x8(_mm256_mullo_epi16(pv, _mm256_sub_epi16(_mm256_set1_epi16(255), Alphas8(lv)))));
+}
+TS_AVX2 int OverRow8(const uint32_t* l, uint32_t* d, int width) {
+  const __m256i zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l + x));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(lv, zero)) == -1) continue;
+    if (AlphaIs8(lv, 255) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), lv);
+      continue;
+    }
+    const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                        _mm256_packus_epi16(OverHalf8(_mm256_unpacklo_epi8(lv, zero), _mm256_unpacklo_epi8(pv, zero)),
+                                            OverHalf8(_mm256_unpackhi_epi8(lv, zero), _mm256_unpackhi_epi8(pv, zero))));
+  }
+  return x;
+}
+#else
+int OverRow8(const uint32_t*, uint32_t*, int) { return 0; }
+#endif
+}  // namespace
+
+void ComposeOver(const uint32_t* layer, int layerPitch, uint32_t* target, int targetPitch, int width, int height) {
+  const bool avx2 = HasAvx2();
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* l = layer + static_cast<ptrdiff_t>(y) * layerPitch;
+    uint32_t* d = target + static_cast<ptrdiff_t>(y) * targetPitch;
+    int x = avx2 ? OverRow8(l, d, width) : 0;
+    x += OverRow4(l + x, d + x, width - x);
+    for (; x < width; ++x) d[x] = ComposeOverPixel(l[x], d[x]);
+  }
+}
+
+void ComposeOverUniform(uint32_t layer, uint32_t* target, int targetPitch, int width, int height) {
+  // The sums of a blended fill, with the layer's premultiplied channels as what is added.
+  const uint32_t na = 255u - (layer >> 24);
+  const uint32_t add[4] = {layer & 255, (layer >> 8) & 255, (layer >> 16) & 255, layer >> 24};
+  const bool avx2 = HasAvx2();
+#if defined(__SSE2__)
+  const __m128i vna = _mm_set1_epi16(static_cast<short>(na));
+  const __m128i vadd = _mm_set_epi16(short(add[3]), short(add[2]), short(add[1]), short(add[0]), short(add[3]),
+                                     short(add[2]), short(add[1]), short(add[0]));
+#endif
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = target + static_cast<ptrdiff_t>(y) * targetPitch;
+    int x = avx2 ? FillRow8(row, width, na, add) : 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= width; x += 4) Store(row + x, Filled4(Load(row + x), vna, vadd));
+#endif
+    for (; x < width; ++x) row[x] = ComposeOverPixel(layer, row[x]);
+  }
+}
+
 }  // namespace Engine::SoftwareBlend

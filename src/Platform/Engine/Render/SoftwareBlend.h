@@ -27,6 +27,15 @@ void BlendCopy(const uint32_t* source, int sourcePitch, uint32_t* target, int ta
 // short rows, such as the spans of a turned picture).
 void BlendCopyRow(const uint32_t* source, uint32_t* target, int width, SDL_Color modulation);
 
+// A premultiplied layer (what blending draws onto transparent black leaves) over the
+// target: p = L + p * (255 - La) / 255 per channel, saturated. Clear layer pixels leave the
+// target alone, opaque ones are copied.
+void ComposeOver(const uint32_t* layer, int layerPitch, uint32_t* target, int targetPitch, int width, int height);
+// The same for one pixel, the reference the row kernels are checked against.
+uint32_t ComposeOverPixel(uint32_t layer, uint32_t target);
+// ComposeOver where every layer pixel is `layer` (a dim): the layer need not be read.
+void ComposeOverUniform(uint32_t layer, uint32_t* target, int targetPitch, int width, int height);
+
 // Whether the eight-pixel kernels may be used where the processor has them (default yes;
 // tests turn them off to check the four-pixel ones too).
 void AllowAvx2(bool allowed);
