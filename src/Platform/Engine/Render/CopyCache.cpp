@@ -271,13 +271,23 @@ CopyCache::Copy CopyCache::Find(const Key& key, int width, int height, bool upri
   return {it->second.Texture, it->second.Opaque, {0, 0, it->second.Width, it->second.Height}};
 }
 
+CopyCache::Key CopyCache::UprightKey(const Request& r) {
+  return Key{r.Source,
+             {0, r.Region.x, r.Region.y, r.Region.w, r.Region.h, r.Width, r.Height, (r.FlipX ? 1 : 0) | (r.FlipY ? 2 : 0),
+              int32_t(Pack(r.Tint)), int32_t(Pack(r.FogAdd))}};
+}
+
 CopyCache::Copy CopyCache::Get(const Request& r) {
   if (!r.Source || r.Width <= 0 || r.Height <= 0 || r.Region.w <= 0 || r.Region.h <= 0) return {};
   if (size_t(r.Width) * size_t(r.Height) * 4 > kMaxCopyBytes) return {};
-  Key key{r.Source,
-          {0, r.Region.x, r.Region.y, r.Region.w, r.Region.h, r.Width, r.Height, (r.FlipX ? 1 : 0) | (r.FlipY ? 2 : 0),
-           int32_t(Pack(r.Tint)), int32_t(Pack(r.FogAdd))}};
-  return Find(key, r.Width, r.Height, true, [&](Entry& e) { return Make(r, e); });
+  return Find(UprightKey(r), r.Width, r.Height, true, [&](Entry& e) { return Make(r, e); });
+}
+
+CopyCache::Copy CopyCache::Peek(const Request& r) {
+  auto it = _entries.find(UprightKey(r));
+  if (it == _entries.end()) return {};
+  it->second.LastUsed = _frame;
+  return {it->second.Texture, it->second.Opaque, {0, 0, it->second.Width, it->second.Height}};
 }
 
 CopyCache::Copy CopyCache::GetTriangles(const TriangleRequest& r, int& width, int& height) {

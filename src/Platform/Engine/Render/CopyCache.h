@@ -65,6 +65,8 @@ class CopyCache {
     SDL_Rect Region{};               // the part of Texture holding the copy, from its top left
   };
   Copy Get(const Request& request);
+  // The copy Get would give if it is already made; nothing is made.
+  Copy Peek(const Request& request);
 
   // A quad that is not an upright copy (a turned sprite), as the two triangles (0 1 2)
   // and (0 2 3) SDL's software rasteriser would fill: corners on whole pixels, the nearest
@@ -134,6 +136,7 @@ class CopyCache {
   };
 
   Copy Find(const Key& key, int width, int height, bool upright, const std::function<bool(Entry&)>& make);
+  static Key UprightKey(const Request& request);
   bool Make(const Request& request, Entry& out);
   bool MakeTriangles(const TriangleRequest& request, int width, int height, Entry& out);
   static bool Fill(SDL_Surface* src, SDL_Rect region, const Request& request, SDL_Surface* dst, bool& opaque);

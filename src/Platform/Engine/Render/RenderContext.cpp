@@ -76,25 +76,33 @@ bool RenderContext::CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst
   // depend on the position, so a copy moving by fractions of a pixel stays the same copy.
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0) return true;
-  const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
+  SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
   const bool fog = fogAdd.r || fogAdd.g || fogAdd.b;
   SDL_Texture* drawn = texture;
   const SDL_Rect* from = &src;
   bool opaque = false;
   CopyCache::Copy copy;
   if (w != src.w || h != src.h || flipX || flipY || fog) {
-    copy = _copies->Get({texture, src, w, h, flipX, flipY, c, fogAdd});
+    // A small picture's tint is applied as it is drawn rather than baked in: particles change
+    // colour every frame and would need a new copy each time.
+    const bool white = c.r == 255 && c.g == 255 && c.b == 255;
+    const bool tintWhenDrawn = !fog && !white && size_t(w) * size_t(h) * 4 <= kTintedWhenDrawnBytes;
+    CopyCache::Request request{texture, src, w, h, flipX, flipY, c, fogAdd};
+    if (tintWhenDrawn) request.Tint = {255, 255, 255, 255};
+    if (size_t(w) * size_t(h) * 4 >= kNearSizeBytes) copy = NearSizeCopy(request, to);
+    if (!copy.Texture) copy = _copies->Get(request);
     if (!copy.Texture) return false;
     drawn = copy.Texture;
     from = &copy.Region;
     opaque = copy.Opaque;
-    c.r = c.g = c.b = 255;
+    if (!tintWhenDrawn) c.r = c.g = c.b = 255;
   }
   Flush();
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   SDL_GetTextureBlendMode(texture, &mode);
   if (drawn != texture) {
-    if (opaque && c.a == 255 && mode == SDL_BLENDMODE_BLEND) mode = SDL_BLENDMODE_NONE;
+    const bool white = c.r == 255 && c.g == 255 && c.b == 255;
+    if (opaque && white && c.a == 255 && mode == SDL_BLENDMODE_BLEND) mode = SDL_BLENDMODE_NONE;
     SDL_SetTextureBlendMode(drawn, mode);
   }
   if (mode == SDL_BLENDMODE_BLEND && BlendCopyDirect(drawn, from, to, c)) {
@@ -108,6 +116,31 @@ bool RenderContext::CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst
   SDL_SetTextureAlphaMod(drawn, 255);
   ++_drawCalls;
   return true;
+}
+
+CopyCache::Copy RenderContext::NearSizeCopy(const CopyCache::Request& request, SDL_Rect& to) {
+  // A big picture whose rounded edges flip its size by a pixel as it moves (the backdrop
+  // while the camera rises) would be stretched anew at every flip: where the edges that
+  // differ lie past the target's right or bottom side, the copy kept at the neighbouring
+  // size is drawn instead. What shows moves by at most a pixel's fraction.
+  if (CopyCache::Copy exact = _copies->Peek(request); exact.Texture) return exact;
+  const int right = to.x + to.w, bottom = to.y + to.h;
+  for (int dw : {0, -1, 1})
+    for (int dh : {0, -1, 1}) {
+      if ((dw == 0 && dh == 0) || (dw != 0 && std::min(right, right + dw) < _width) ||
+          (dh != 0 && std::min(bottom, bottom + dh) < _height))
+        continue;
+      CopyCache::Request near = request;
+      near.Width += dw;
+      near.Height += dh;
+      if (near.Width <= 0 || near.Height <= 0) continue;
+      if (CopyCache::Copy copy = _copies->Peek(near); copy.Texture) {
+        to.w = near.Width;
+        to.h = near.Height;
+        return copy;
+      }
+    }
+  return {};
 }
 
 SDL_Surface* RenderContext::DirectTarget(SDL_Rect& r) {

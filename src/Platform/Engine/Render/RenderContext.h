@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Platform/Core/Math.h"
+#include "Platform/Engine/Render/CopyCache.h"
 
 #include <SDL.h>
 
@@ -111,6 +112,11 @@ class RenderContext {
   bool TurnedDirect(SDL_Texture* texture, const SDL_Vertex* corners);
   bool CopyCached(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, bool flipX, bool flipY, SDL_Color tint,
                   SDL_Color fogAdd);
+  // Copies at least this big may be drawn from a copy a pixel larger or smaller (NearSizeCopy).
+  static constexpr size_t kNearSizeBytes = 256u << 10;
+  // Copies up to this size get their tint as they are drawn, not baked in.
+  static constexpr size_t kTintedWhenDrawnBytes = 16u << 10;
+  CopyCache::Copy NearSizeCopy(const CopyCache::Request& request, SDL_Rect& to);
   void FillSdlRect(const SDL_FRect& rect, SDL_Color color);
   bool FillDirect(const SDL_FRect& rect, SDL_Color color);
   // Straight into the window's software target; false when the draw must go to SDL.
