@@ -192,3 +192,40 @@ TEST_F(CopyCacheTest, ASourceWhosePixelsChangeIsCopiedAnewNotFromItsOldCopy) {
 }
 
 }  // namespace
+
+namespace {
+// A tint and fog baked into a copy are SDL's modulate, then the added fog, saturated, per
+// channel; alpha stays. Widths from 1 to 9 reach every tail of the four-pixel loop.
+TEST_F(CopyCacheTest, TintAndFogAreBakedWithSdlsSumsAtEveryWidth) {
+  uint32_t seed = 7;
+  auto random = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  SDL_Texture* source = Source(5, 3, [&](int, int) { return random(); });
+  const SDL_Color tints[] = {{255, 255, 255, 255}, {154, 154, 154, 255}, {255, 223, 114, 255}, {0, 77, 255, 255}};
+  const SDL_Color fogs[] = {{0, 0, 0, 0}, {17, 18, 39, 0}, {250, 3, 129, 0}};
+  for (int width = 1; width <= 9; ++width)
+    for (const SDL_Color& tint : tints)
+      for (const SDL_Color& fog : fogs) {
+        CopyCache cache(_renderer);
+        CopyCache::Request plain = Whole(source, width, 4);
+        const std::vector<uint32_t> stretched = Pixels(cache.Get(plain));
+        CopyCache::Request baked = plain;
+        baked.Tint = tint;
+        baked.FogAdd = fog;
+        const CopyCache::Copy copy = cache.Get(baked);
+        const std::vector<uint32_t> got = Pixels(copy);
+        ASSERT_EQ(got.size(), stretched.size());
+        bool opaque = true;
+        for (size_t i = 0; i < got.size(); ++i) {
+          const uint32_t p = stretched[i];
+          auto channel = [&](int shift, Uint8 t, Uint8 f) {
+            return std::min<uint32_t>(255, ((p >> shift) & 255) * t / 255 + f) << shift;
+          };
+          const uint32_t want = (p & 0xff000000u) | channel(16, tint.r, fog.r) | channel(8, tint.g, fog.g) |
+                                channel(0, tint.b, fog.b);
+          opaque &= (p >> 24) == 255;
+          ASSERT_EQ(got[i], want) << "width " << width << ", pixel " << i;
+        }
+        EXPECT_EQ(copy.Opaque, opaque) << "width " << width;
+      }
+}
+}  // namespace

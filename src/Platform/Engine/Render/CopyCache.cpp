@@ -7,6 +7,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine {
 
 namespace {
@@ -366,6 +370,38 @@ bool CopyCache::Make(const Request& r, Entry& out) {
   return true;
 }
 
+namespace {
+// The tint and fog of the loop in Fill, four pixels at a time with the same sums (x * t / 255
+// is exactly (v + 1 + (v >> 8)) >> 8 for v = x * t); returns how many pixels it did. A big
+// copy (the backdrop) is remade as the camera starts moving, so this runs over a million
+// pixels in one frame.
+int TintRow(Uint32* row, int width, bool change, SDL_Color tint, SDL_Color fog, bool& opaque) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const __m128i t = _mm_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255);
+  const __m128i f = _mm_setr_epi16(fog.b, fog.g, fog.r, 0, fog.b, fog.g, fog.r, 0);
+  auto half = [&](__m128i v) {
+    v = _mm_mullo_epi16(v, t);
+    v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    return _mm_add_epi16(v, f);
+  };
+  bool solid = opaque;
+  for (; x + 4 <= width; x += 4) {
+    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    solid &= _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha)) == 0xffff;
+    if (!change) continue;
+    p = _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero)), half(_mm_unpackhi_epi8(p, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), p);
+  }
+  opaque = solid;
+#else
+  (void)row, (void)width, (void)change, (void)tint, (void)fog, (void)opaque;
+#endif
+  return x;
+}
+}  // namespace
+
 bool CopyCache::Fill(SDL_Surface* src, SDL_Rect region, const Request& r, SDL_Surface* dst, bool& opaque) {
   {
     SDL_ScaleMode mode = SDL_ScaleModeLinear;
@@ -385,7 +421,8 @@ bool CopyCache::Fill(SDL_Surface* src, SDL_Rect region, const Request& r, SDL_Su
     for (int y = 0; y < dst->h; ++y) {
       auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
       if (r.FlipX) std::reverse(row, row + dst->w);
-      for (int x = 0; x < dst->w; ++x) {
+      int x = TintRow(row, dst->w, tint || fog, r.Tint, r.FogAdd, opaque);
+      for (; x < dst->w; ++x) {
         Uint32 p = row[x];
         Uint32 a = p >> 24;
         opaque &= a == 255;
