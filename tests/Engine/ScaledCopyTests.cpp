@@ -14,16 +14,11 @@ using namespace Engine;
 
 namespace {
 
-class ScaledCopyTest : public Testing::RenderFixture {
+class ScaledCopyTest : public Testing::SoftwareTargetFixture {
  protected:
   void SetUp() override {
-    RenderFixture::SetUp();
-    window = Window::TryCurrent();
-    ASSERT_NE(window, nullptr);
-    target = window->SoftwareTarget();
-    copies = window->Copies();
-    ASSERT_NE(target, nullptr);
-    ASSERT_NE(copies, nullptr);
+    SoftwareTargetFixture::SetUp();
+    if (HasFatalFailure()) return;
     std::mt19937 rng(5);
     background.resize(size_t(target->w) * target->h);
     for (auto& p : background) p = rng() | 0xff000000u;
@@ -49,9 +44,7 @@ class ScaledCopyTest : public Testing::RenderFixture {
   // The background, then the picture upright at `rect` (SDL pixels), cached or plain.
   std::vector<uint32_t> Draw(SDL_FRect rect, SDL_Color tint, bool cached) {
     Renderer::Current().SetCachedDrawing(cached);
-    for (int y = 0; y < target->h; ++y)
-      std::copy_n(background.begin() + ptrdiff_t(y) * target->w, target->w,
-                  reinterpret_cast<uint32_t*>(static_cast<Uint8*>(target->pixels) + y * target->pitch));
+    PutPixels(background);
     const SDL_Vertex corners[4] = {{{rect.x, rect.y}, tint, {0, 0}},
                                    {{rect.x + rect.w, rect.y}, tint, {1, 0}},
                                    {{rect.x + rect.w, rect.y + rect.h}, tint, {1, 1}},
@@ -61,11 +54,7 @@ class ScaledCopyTest : public Testing::RenderFixture {
       context.SubmitQuad(picture, corners);
     }
     SDL_RenderFlush(window->SdlRenderer());
-    std::vector<uint32_t> out(size_t(target->w) * target->h);
-    for (int y = 0; y < target->h; ++y)
-      std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(target->pixels) + y * target->pitch),
-                  target->w, out.begin() + ptrdiff_t(y) * target->w);
-    return out;
+    return TakePixels();
   }
 
   struct Difference {
@@ -85,9 +74,6 @@ class ScaledCopyTest : public Testing::RenderFixture {
     return d;
   }
 
-  Window* window = nullptr;
-  SDL_Surface* target = nullptr;
-  CopyCache* copies = nullptr;
   SDL_Texture* picture = nullptr;
   std::vector<uint32_t> background;
 };

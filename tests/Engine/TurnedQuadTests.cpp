@@ -32,17 +32,11 @@ struct Quad {
   }
 };
 
-class TurnedQuadTest : public Testing::RenderFixture {
+class TurnedQuadTest : public Testing::SoftwareTargetFixture {
  protected:
   void SetUp() override {
-    RenderFixture::SetUp();
-    window = Window::TryCurrent();
-    ASSERT_NE(window, nullptr);
-    target = window->SoftwareTarget();
-    copies = window->Copies();
-    ASSERT_NE(target, nullptr);
-    ASSERT_NE(copies, nullptr);
-    ASSERT_EQ(target->format->format, SDL_PIXELFORMAT_ARGB8888);
+    SoftwareTargetFixture::SetUp();
+    if (HasFatalFailure()) return;
     std::mt19937 rng(11);
     background.resize(size_t(target->w) * target->h);
     for (auto& p : background) p = rng();
@@ -83,9 +77,7 @@ class TurnedQuadTest : public Testing::RenderFixture {
       SDL_SetRenderTarget(sdl, layer);
       SDL_UpdateTexture(layer, nullptr, background.data(), target->w * 4);
     } else {
-      for (int y = 0; y < target->h; ++y)
-        std::copy_n(background.begin() + ptrdiff_t(y) * target->w, target->w,
-                    reinterpret_cast<uint32_t*>(static_cast<Uint8*>(target->pixels) + y * target->pitch));
+      PutPixels(background);
     }
     int tw = 0, th = 0;
     SDL_QueryTexture(pictures[q.texture], nullptr, nullptr, &tw, &th);
@@ -109,11 +101,7 @@ class TurnedQuadTest : public Testing::RenderFixture {
       SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), target->w * 4);
       SDL_SetRenderTarget(sdl, nullptr);
     } else {
-      for (int y = 0; y < target->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(target->pixels) + y * target->pitch);
-        std::copy_n(row, target->w, out.begin() + ptrdiff_t(y) * target->w);
-      }
+      out = TakePixels();
     }
     return out;
   }
@@ -131,9 +119,6 @@ class TurnedQuadTest : public Testing::RenderFixture {
     return std::to_string(n) + " pixels differ:" + out;
   }
 
-  Window* window = nullptr;
-  SDL_Surface* target = nullptr;
-  CopyCache* copies = nullptr;
   std::vector<SDL_Texture*> pictures;
   SDL_Texture* layer = nullptr;
   std::vector<uint32_t> background;

@@ -5,6 +5,7 @@
 #include "Platform/Engine/AssetSource.h"
 #include "Platform/Engine/Assets.h"
 #include "Platform/Engine/Render/Camera.h"
+#include "Platform/Engine/Render/CopyCache.h"
 #include "Platform/Engine/Render/RenderImage.h"
 #include "Platform/Engine/Render/RenderTypes.h"
 #include "Platform/Engine/Render/Renderer.h"
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace Testing {
 
@@ -73,6 +76,39 @@ class RenderFixture : public ::testing::Test {
 
   TestApp app;
   TempDir assets;
+};
+
+// The same, drawing straight into the window's ARGB8888 software pixels and its copy cache.
+class SoftwareTargetFixture : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    window = Engine::Window::TryCurrent();
+    ASSERT_NE(window, nullptr);
+    target = window->SoftwareTarget();
+    copies = window->Copies();
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(copies, nullptr);
+    ASSERT_EQ(target->format->format, SDL_PIXELFORMAT_ARGB8888);
+  }
+
+  // The whole target, row by row, from and into a packed image.
+  void PutPixels(const std::vector<uint32_t>& image) {
+    for (int y = 0; y < target->h; ++y)
+      std::copy_n(image.begin() + ptrdiff_t(y) * target->w, target->w,
+                  reinterpret_cast<uint32_t*>(static_cast<Uint8*>(target->pixels) + y * target->pitch));
+  }
+  std::vector<uint32_t> TakePixels() const {
+    std::vector<uint32_t> out(size_t(target->w) * target->h);
+    for (int y = 0; y < target->h; ++y)
+      std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(target->pixels) + y * target->pitch),
+                  target->w, out.begin() + ptrdiff_t(y) * target->w);
+    return out;
+  }
+
+  Engine::Window* window = nullptr;
+  SDL_Surface* target = nullptr;
+  Engine::CopyCache* copies = nullptr;
 };
 
 // Pixel colour within a tolerance per channel.

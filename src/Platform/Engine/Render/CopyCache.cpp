@@ -182,24 +182,20 @@ void CopyCache::DropLayer(const void* owner) {
 
 void CopyCache::EndFrame() {
   ++_frame;
-  for (auto it = _entries.begin(); it != _entries.end();) {
-    auto next = std::next(it);
-    if (_frame - it->second.LastUsed > kMaxIdleFrames) Drop(it);
-    it = next;
-  }
-  for (size_t i = _spares.size(); i-- > 0;)
-    if (_frame - _spares[i].LastUsed > kSpareFrames) DestroySpare(i);
+  Expire(kMaxIdleFrames, kSpareFrames);
 }
 
-void CopyCache::DropIdle(uint64_t frames) {
+// Memory let go of, not kept as spares.
+void CopyCache::DropIdle(uint64_t frames) { Expire(frames, frames); }
+
+void CopyCache::Expire(uint64_t copyFrames, uint64_t spareFrames) {
   for (auto it = _entries.begin(); it != _entries.end();) {
     auto next = std::next(it);
-    if (_frame - it->second.LastUsed > frames) Drop(it);
+    if (_frame - it->second.LastUsed > copyFrames) Drop(it);
     it = next;
   }
-  // Memory let go of, not kept as spares.
   for (size_t i = _spares.size(); i-- > 0;)
-    if (_frame - _spares[i].LastUsed > frames) DestroySpare(i);
+    if (_frame - _spares[i].LastUsed > spareFrames) DestroySpare(i);
 }
 
 void CopyCache::Trim(const Key& key, int width, int height, bool upright) {

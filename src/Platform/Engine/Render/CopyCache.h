@@ -137,6 +137,8 @@ class CopyCache {
 
   Copy Find(const Key& key, int width, int height, bool upright, const std::function<bool(Entry&)>& make);
   static Key UprightKey(const Request& request);
+  // Drops copies and destroys spares not drawn for more than the given frames.
+  void Expire(uint64_t copyFrames, uint64_t spareFrames);
   bool Make(const Request& request, Entry& out);
   bool MakeTriangles(const TriangleRequest& request, int width, int height, Entry& out);
   static bool Fill(SDL_Surface* src, SDL_Rect region, const Request& request, SDL_Surface* dst, bool& opaque);

@@ -35,11 +35,6 @@ inline uint32_t Modulated(uint32_t s, uint32_t d, SDL_Color m) {
   return ch(sa, 24) << 24 | ch(sr, 16) << 16 | ch(sg, 8) << 8 | ch(sb, 0);
 }
 
-inline uint32_t Filled(uint32_t p, uint32_t na, const uint32_t (&add)[4]) {
-  auto ch = [&](int shift, uint32_t plus) { return Div255(na * ((p >> shift) & 255)) + plus; };
-  return ch(24, add[3]) << 24 | ch(16, add[2]) << 16 | ch(8, add[1]) << 8 | ch(0, add[0]);
-}
-
 #if defined(__SSE2__)
 // Four pixels at a time as 16-bit lanes (B G R A per pixel, two pixels per register).
 // x / 255 exactly for 0 <= x < 65535.
@@ -207,9 +202,10 @@ void Fill(uint32_t* pixels, int pitch, int width, int height, uint32_t value) {
   }
 }
 
-void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color c) {
-  const uint32_t na = 255u - c.a;
-  const uint32_t add[4] = {Div255(c.b * uint32_t(c.a)), Div255(c.g * uint32_t(c.a)), Div255(c.r * uint32_t(c.a)), c.a};
+namespace {
+// p * na / 255 + add per channel, saturated (the vector kernels saturate as they pack; a
+// blended fill never reaches past 255, a premultiplied layer with added light may).
+void FillRows(uint32_t* pixels, int pitch, int width, int height, uint32_t na, const uint32_t (&add)[4]) {
   const bool avx2 = HasAvx2();
 #if defined(__SSE2__)
   const __m128i vna = _mm_set1_epi16(static_cast<short>(na));
@@ -222,8 +218,19 @@ void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color c) 
 #if defined(__SSE2__)
     for (; x + 4 <= width; x += 4) Store(row + x, Filled4(Load(row + x), vna, vadd));
 #endif
-    for (; x < width; ++x) row[x] = Filled(row[x], na, add);
+    for (; x < width; ++x) {
+      uint32_t out = 0;
+      for (int shift = 0, i = 0; shift < 32; shift += 8, ++i)
+        out |= std::min(Div255(na * ((row[x] >> shift) & 255)) + add[i], 255u) << shift;
+      row[x] = out;
+    }
   }
+}
+}  // namespace
+
+void BlendFill(uint32_t* pixels, int pitch, int width, int height, SDL_Color c) {
+  const uint32_t add[4] = {Div255(c.b * uint32_t(c.a)), Div255(c.g * uint32_t(c.a)), Div255(c.r * uint32_t(c.a)), c.a};
+  FillRows(pixels, pitch, width, height, 255u - c.a, add);
 }
 
 namespace {
@@ -367,22 +374,8 @@ void ComposeOver(const uint32_t* layer, int layerPitch, uint32_t* target, int ta
 
 void ComposeOverUniform(uint32_t layer, uint32_t* target, int targetPitch, int width, int height) {
   // The sums of a blended fill, with the layer's premultiplied channels as what is added.
-  const uint32_t na = 255u - (layer >> 24);
   const uint32_t add[4] = {layer & 255, (layer >> 8) & 255, (layer >> 16) & 255, layer >> 24};
-  const bool avx2 = HasAvx2();
-#if defined(__SSE2__)
-  const __m128i vna = _mm_set1_epi16(static_cast<short>(na));
-  const __m128i vadd = _mm_set_epi16(short(add[3]), short(add[2]), short(add[1]), short(add[0]), short(add[3]),
-                                     short(add[2]), short(add[1]), short(add[0]));
-#endif
-  for (int y = 0; y < height; ++y) {
-    uint32_t* row = target + static_cast<ptrdiff_t>(y) * targetPitch;
-    int x = avx2 ? FillRow8(row, width, na, add) : 0;
-#if defined(__SSE2__)
-    for (; x + 4 <= width; x += 4) Store(row + x, Filled4(Load(row + x), vna, vadd));
-#endif
-    for (; x < width; ++x) row[x] = ComposeOverPixel(layer, row[x]);
-  }
+  FillRows(target, targetPitch, width, height, 255u - (layer >> 24), add);
 }
 
 }  // namespace Engine::SoftwareBlend
